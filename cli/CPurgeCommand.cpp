@@ -1,0 +1,167 @@
+#include "cli/CPurgeCommand.h"
+
+#include <ostream>
+
+#include "cli/CLogPrinter.h"
+#include "locations/CLocationList.h"
+#include "purge/CPurgeRun.h"
+#include "results/CResultsLog.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never] FOLDER...\n"
+    "       vorlund-purge --help | --version\n";
+
+constexpr const char* kHelp =
+    "Deletes superseded numbered versions of files (name.1, name.2, ...).\n"
+    "\n"
+    "In every FOLDER, for each stem with numbered versions, keeps the file with\n"
+    "the highest number and the file written last, and deletes every other entry\n"
+    "named like the stem followed by \".\" and anything (name.bak too).\n"
+    "Files are deleted for good: they do not go to a trash folder.\n"
+    "\n"
+    "  -s, --subfolders      also purge every subfolder, at any depth\n"
+    "                        (symbolic links are never followed)\n"
+    "  -n, --dry-run         delete nothing; print what a run would delete\n"
+    "      --color[=WHEN]    colour bold and error lines: auto (default, when\n"
+    "                        output is a terminal and NO_COLOR is unset),\n"
+    "                        always or never\n"
+    "      --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
+    "\n"
+    "Exit status: 0 when no error was reported, 1 when at least one was,\n"
+    "2 for a usage error.\n";
+
+enum class EColour { automatic, always, never };
+
+struct COptions {
+    bool bSubFolders = false;
+    bool bDryRun = false;
+    bool bHelp = false;
+    bool bVersion = false;
+    EColour nColour = EColour::automatic;
+    std::vector<std::string> folders;
+};
+
+bool ParseColour(const std::string& strWhen, EColour& nColour)
+{
+    if (strWhen == "auto")
+        nColour = EColour::automatic;
+    else if (strWhen == "always")
+        nColour = EColour::always;
+    else if (strWhen == "never")
+        nColour = EColour::never;
+    else
+        return false;
+    return true;
+}
+
+// Returns an empty string on success, else the message of the usage error.
+std::string ParseArguments(const std::vector<std::string>& args, COptions& options)
+{
+    bool bOptionsEnded = false;
+    for (const std::string& strArg : args) {
+        if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
+            options.folders.push_back(strArg);
+        } else if (strArg == "--") {
+            bOptionsEnded = true;
+        } else if (strArg == "--subfolders") {
+            options.bSubFolders = true;
+        } else if (strArg == "--dry-run") {
+            options.bDryRun = true;
+        } else if (strArg == "--help") {
+            options.bHelp = true;
+        } else if (strArg == "--version") {
+            options.bVersion = true;
+        } else if (strArg == "--color") {
+            options.nColour = EColour::always;
+        } else if (strArg.starts_with("--color=")) {
+            if (!ParseColour(strArg.substr(8), options.nColour))
+                return "invalid argument '" + strArg.substr(8) + "' for '--color' (use auto, always or never)";
+        } else if (strArg.starts_with("--")) {
+            return "unrecognized option '" + strArg + "'";
+        } else {
+            for (std::size_t i = 1; i < strArg.size(); ++i) {
+                if (strArg[i] == 's')
+                    options.bSubFolders = true;
+                else if (strArg[i] == 'n')
+                    options.bDryRun = true;
+                else
+                    return std::string("invalid option -- '") + strArg[i] + "'";
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+CPurgeCommand::CPurgeCommand(std::ostream& out, std::ostream& err, CEnvironment env)
+    : m_out(out), m_err(err), m_env(std::move(env))
+{
+}
+
+int CPurgeCommand::UsageError(const std::string& strMessage)
+{
+    m_err << "vorlund-purge: " << strMessage << '\n'
+          << kUsage << "Try 'vorlund-purge --help' for more information.\n";
+    return kExitUsage;
+}
+
+std::string CPurgeCommand::MakeAbsolute(const std::string& strFolder) const
+{
+    if (strFolder.empty() || strFolder[0] == '/')
+        return strFolder;
+    // Join with the working directory, leaving out "." components so that
+    // "." names the working directory itself and "./x" reads as "x".
+    std::string strPath = m_env.strWorkingDir;
+    std::size_t nPos = 0;
+    while (nPos <= strFolder.size()) {
+        std::size_t nSlash = strFolder.find('/', nPos);
+        if (nSlash == std::string::npos)
+            nSlash = strFolder.size();
+        std::string_view strPart = std::string_view(strFolder).substr(nPos, nSlash - nPos);
+        if (!strPart.empty() && strPart != ".") {
+            if (strPath.back() != '/')
+                strPath += '/';
+            strPath += strPart;
+        }
+        nPos = nSlash + 1;
+    }
+    // Keep a trailing "/" the user typed: it is part of the location's name.
+    if (strFolder.back() == '/' && strPath.back() != '/')
+        strPath += '/';
+    return strPath;
+}
+
+int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CDriveClassifier& classifier)
+{
+    COptions options;
+    if (std::string strError = ParseArguments(args, options); !strError.empty())
+        return UsageError(strError);
+    if (options.bHelp) {
+        m_out << kUsage << '\n' << kHelp;
+        return kExitOk;
+    }
+    if (options.bVersion) {
+        m_out << "vorlund-purge " << VORLUND_VERSION << '\n';
+        return kExitOk;
+    }
+    if (options.folders.empty())
+        return UsageError("no FOLDER given");
+
+    CLocationList list;
+    for (const std::string& strFolder : options.folders)
+        list.AddLocation(MakeAbsolute(strFolder), options.bSubFolders ? 1 : 0);
+
+    const bool bColour = options.nColour == EColour::always
+        || (options.nColour == EColour::automatic && m_env.bOutIsTerminal && !m_env.bNoColor);
+    CLogPrinter printer(m_out, bColour, m_env.bOutIsTerminal);
+    CResultsLog log;
+    log.SetObserver(&printer);
+    CPurgeRun run(log, classifier, fs, options.bDryRun);
+    run.Run(list.GetRows());
+    m_out.flush();
+    return log.m_nErrors > 0 ? kExitErrors : kExitOk;
+}

@@ -1,0 +1,36 @@
+// Tells what kind of drive holds a path, in the drive-type numbers the purge
+// run decides on. The decision is a pure function of the mount's file-system
+// type and whether its device is removable (ClassifyMount); GetDriveType only
+// gathers those two facts from the system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Types.h"
+
+enum : UINT {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+    // Kernel pseudo file systems (proc, sysfs, ...): not a drive at all.
+    DRIVE_PSEUDO = 7,
+};
+
+class CDriveClassifier {
+public:
+    virtual ~CDriveClassifier() = default;
+
+    // DRIVE_NO_ROOT_DIR for a path that does not start with "/". Otherwise the
+    // type of the mount holding the path, or of its nearest existing parent
+    // when the path does not exist; DRIVE_UNKNOWN when no mount is found.
+    virtual UINT GetDriveType(const std::string& strPath);
+
+    // strFsType is the type as /proc/self/mountinfo names it ("ext4",
+    // "fuse.sshfs", ...). Types are compared exactly.
+    static UINT ClassifyMount(std::string_view strFsType, bool bRemovable);
+};

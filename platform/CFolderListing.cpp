@@ -1,0 +1,91 @@
+#include "platform/CFolderListing.h"
+
+#include <algorithm>
+
+#include <fcntl.h>
+
+namespace {
+
+EEntryType TypeFromMode(mode_t nMode)
+{
+    if (S_ISREG(nMode))
+        return EEntryType::file;
+    if (S_ISDIR(nMode))
+        return EEntryType::directory;
+    if (S_ISLNK(nMode))
+        return EEntryType::symlink;
+    return EEntryType::other;
+}
+
+CFolderHandle OpenHandle(int nFd)
+{
+    return CFolderHandle(nFd >= 0 ? nFd : -1);
+}
+
+} // namespace
+
+CFolderListing::CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle)
+    : m_fs(fs), m_strPath(std::move(strPath)), m_handle(std::move(handle))
+{
+    if (m_handle.IsOpen())
+        ReadEntries();
+}
+
+std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, std::string strPath)
+{
+    CFolderHandle handle;
+    if (!strPath.empty() && strPath[0] == '/')
+        handle = OpenHandle(fs.OpenFolder(AT_FDCWD, strPath.c_str(), true));
+    return std::shared_ptr<CFolderListing>(new CFolderListing(fs, std::move(strPath), std::move(handle)));
+}
+
+std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListing& parent,
+                                                              const std::string& strName,
+                                                              std::string strPath)
+{
+    CFolderHandle handle;
+    if (parent.m_handle.IsOpen())
+        handle = OpenHandle(parent.m_fs.OpenFolder(parent.GetFd(), strName.c_str(), false));
+    return std::shared_ptr<CFolderListing>(
+        new CFolderListing(parent.m_fs, std::move(strPath), std::move(handle)));
+}
+
+void CFolderListing::ReadEntries()
+{
+    std::vector<CDirEntry> raw;
+    m_fs.ReadFolder(m_handle.Get(), raw); // what was read before a failure still counts
+    m_entries.reserve(raw.size());
+    for (CDirEntry& entry : raw) {
+        if (entry.nType == EEntryType::unknown) {
+            struct stat st {};
+            if (m_fs.StatEntry(m_handle.Get(), entry.strName.c_str(), st) != 0)
+                continue; // gone already
+            entry.nType = TypeFromMode(st.st_mode);
+        }
+        m_entries.push_back(CEntry{std::move(entry.strName), entry.nType, false});
+    }
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const CEntry& a, const CEntry& b) { return a.strName < b.strName; });
+}
+
+std::string CFolderListing::GetFilePath(std::string_view strName) const
+{
+    std::string strPath;
+    strPath.reserve(m_strPath.size() + 1 + strName.size());
+    strPath = m_strPath;
+    if (strPath.empty() || strPath.back() != '/')
+        strPath += '/';
+    strPath += strName;
+    return strPath;
+}
+
+std::pair<std::size_t, std::size_t> CFolderListing::FindPrefix(std::string_view strPrefix) const
+{
+    auto first = std::lower_bound(m_entries.begin(), m_entries.end(), strPrefix,
+                                  [](const CEntry& e, std::string_view s) { return e.strName < s; });
+    auto last = first;
+    while (last != m_entries.end() && std::string_view(last->strName).starts_with(strPrefix))
+        ++last;
+    return {static_cast<std::size_t>(first - m_entries.begin()),
+            static_cast<std::size_t>(last - m_entries.begin())};
+}

@@ -1,0 +1,63 @@
+// One snapshot of a folder's entries, taken once and shared by every search of
+// that folder during a purge step, together with the open descriptor through
+// which its entries are examined and removed.
+//
+// Entries are sorted by the bytes of their names, so all names that begin
+// with the same text are neighbours. An entry removed through the listing is
+// marked and no longer found; entries created after the snapshot are not seen.
+// A folder that cannot be opened or read is an empty listing, never an error.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/CFileSystem.h"
+#include "platform/CFolderHandle.h"
+
+class CFolderListing final {
+public:
+    struct CEntry {
+        std::string strName;
+        EEntryType nType = EEntryType::unknown;
+        bool bRemoved = false;
+    };
+
+    // Lists a location. Only an absolute path is opened: a relative one would
+    // depend on the working directory, so it is treated as unreadable. The
+    // last component may be a symbolic link; the user named it.
+    static std::shared_ptr<CFolderListing> ListLocation(CFileSystem& fs, std::string strPath);
+
+    // Lists the subfolder strName of parent, opened through the parent's
+    // descriptor without following a symbolic link. strPath is its full path.
+    static std::shared_ptr<CFolderListing> ListSubFolder(const CFolderListing& parent,
+                                                         const std::string& strName,
+                                                         std::string strPath);
+
+    CFileSystem& GetFileSystem() const { return m_fs; }
+    const std::string& GetPath() const { return m_strPath; }
+    int GetFd() const { return m_handle.Get(); }
+
+    std::size_t GetCount() const { return m_entries.size(); }
+    const CEntry& GetEntry(std::size_t i) const { return m_entries[i]; }
+    void MarkRemoved(std::size_t i) { m_entries[i].bRemoved = true; }
+
+    // The folder's path joined with a name: a "/" between them unless the
+    // path already ends with one.
+    std::string GetFilePath(std::string_view strName) const;
+
+    // The index range [first, last) of the entries whose names begin with strPrefix.
+    std::pair<std::size_t, std::size_t> FindPrefix(std::string_view strPrefix) const;
+
+private:
+    CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle);
+    void ReadEntries();
+
+    CFileSystem& m_fs;
+    std::string m_strPath;
+    CFolderHandle m_handle;
+    std::vector<CEntry> m_entries;
+};

@@ -1,0 +1,72 @@
+// Purges one location after another for a purge run: lists each folder (and,
+// when asked, every subfolder below it, never through a symbolic link),
+// gathers versioned files into one CVersionGroup per stem, and at the end of
+// every folder's scan runs the deletion pass of every pending group, in byte
+// order of the stems. Counters add up over all locations of the run.
+//
+// A failed removal ends the innermost running folder scan: one error line
+// names that folder, and every pending group is dropped with its files left
+// as they are. Files of a dropped stem met later in the same location form no
+// new group: such a group would not know the versions already seen and could
+// delete the one that should stay.
+//
+// With bDryRun nothing on disk changes: every removal is assumed to succeed
+// and is logged as "Would delete <path>".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/CFileSystem.h"
+#include "platform/Types.h"
+
+class CFileException;
+class CFolderListing;
+class CResultsLog;
+class CVersionGroup;
+
+class CFolderPruner final {
+public:
+    explicit CFolderPruner(CResultsLog& log, CFileSystem& fs = CFileSystem::Default(),
+                           BOOL bDryRun = false);
+    ~CFolderPruner();
+    CFolderPruner(const CFolderPruner&) = delete;
+    CFolderPruner& operator=(const CFolderPruner&) = delete;
+
+    // Purges m_strPath, with its subfolders when m_bSubFolders. TRUE when the
+    // location's own scan completed, FALSE when a file error ended it.
+    BOOL PurgeLocation();
+
+    // The guarded scan of a location folder: DoScanFolder with file errors
+    // reported and pending groups dropped.
+    BOOL ScanFolder(std::string strFolder, BOOL bSubFolders);
+
+    // Writes the error line for e caught by the scan of strFolder.
+    void ReportFileError(std::string strFolder, const CFileException& e);
+
+    std::string m_strPath;
+    BOOL m_bSubFolders = false;
+    UINT m_nSubFolders = 0;          // subfolders scanned, all depths, all locations
+    std::int32_t m_nFilesDeleted = 0; // added group by group after each completed pass
+
+private:
+    // pParent == nullptr: strFolder is a location; otherwise the subfolder
+    // strName of pParent, whose full path is strFolder.
+    BOOL GuardedScan(std::string strFolder, BOOL bSubFolders, const CFolderListing* pParent,
+                     std::string_view strName);
+    BOOL DoScanFolder(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
+                      std::string_view strName);
+    void PurgeGroups();
+    void DropGroups();
+
+    CResultsLog& m_log;
+    std::unique_ptr<CFileSystem> m_pDryRunFs;
+    CFileSystem& m_fs;
+    BOOL m_bDryRun;
+    std::map<std::string, std::unique_ptr<CVersionGroup>> m_mapGroups; // stem -> group
+    std::set<std::string> m_setDroppedStems; // within the current location
+};

@@ -1,0 +1,97 @@
+#include "purge/CPurgeRun.h"
+
+#include "platform/CDriveClassifier.h"
+#include "purge/CFolderPruner.h"
+#include "purge/CPurgeRunView.h"
+#include "results/CResultsLog.h"
+
+namespace {
+
+// Restores the cursor on every way out of a run, exceptions included.
+class CWaitCursorGuard final {
+public:
+    explicit CWaitCursorGuard(CPurgeRunView* pView) : m_pView(pView)
+    {
+        if (m_pView)
+            m_pView->BeginWaitCursor();
+    }
+    ~CWaitCursorGuard()
+    {
+        if (m_pView)
+            m_pView->EndWaitCursor();
+    }
+    CWaitCursorGuard(const CWaitCursorGuard&) = delete;
+    CWaitCursorGuard& operator=(const CWaitCursorGuard&) = delete;
+
+private:
+    CPurgeRunView* m_pView;
+};
+
+std::string FormatSummary(BOOL bDryRun, std::int32_t nFiles, std::size_t nFolders, UINT nSubFolders)
+{
+    std::string strLine = bDryRun ? "Would delete " : "Deleted ";
+    strLine += std::to_string(nFiles) + " files from " + std::to_string(nFolders) + " folders";
+    if (nSubFolders > 0)
+        strLine += " and " + std::to_string(nSubFolders) + " sub folders";
+    strLine += '.';
+    return strLine;
+}
+
+} // namespace
+
+CPurgeRun::CPurgeRun(CResultsLog& log, CDriveClassifier& classifier, CFileSystem& fs, BOOL bDryRun)
+    : m_log(log), m_classifier(classifier), m_fs(fs), m_bDryRun(bDryRun)
+{
+}
+
+std::string CPurgeRun::Run(const std::vector<LocationEntry>& rows, CPurgeRunView* pView)
+{
+    CWaitCursorGuard waitCursor(pView);
+    CFolderPruner pruner(m_log, m_fs, m_bDryRun);
+    m_log.Clear();
+    m_log.m_nErrors = 0;
+
+    for (const LocationEntry& row : rows)
+        PurgeRow(pruner, row);
+
+    std::string strMessage =
+        FormatSummary(m_bDryRun, pruner.m_nFilesDeleted, rows.size(), pruner.m_nSubFolders);
+    m_log.AddResultLine(strMessage, true);
+    if (m_log.m_nErrors > 0) {
+        strMessage = std::to_string(m_log.m_nErrors) + " error(s) reported.";
+        m_log.AddResultLine(strMessage, true);
+    }
+    if (pView)
+        pView->ShowMessage(strMessage);
+    return strMessage;
+}
+
+void CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
+{
+    pruner.m_strPath = row.strPath;
+    pruner.m_bSubFolders = row.nCheck == 1;
+    m_log.AddResultLine("Purging " + row.strPath, false);
+
+    // A UNC name is remote without asking; on Linux it is not an absolute
+    // path, so the purger finds nothing there.
+    const UINT nType = row.strPath.starts_with("\\\\") ? DRIVE_REMOTE
+                                                       : m_classifier.GetDriveType(row.strPath);
+    switch (nType) {
+    case DRIVE_UNKNOWN:
+    case DRIVE_NO_ROOT_DIR:
+        m_log.AddErrorLine("Unable to check location type.");
+        m_log.AddErrorLine("Check that your have fully specified the location (e.g. 'c:\\location') "
+                           "and that it is available.");
+        break;
+    case DRIVE_REMOVABLE:
+    case DRIVE_FIXED:
+    case DRIVE_REMOTE:
+    case DRIVE_RAMDISK:
+        pruner.PurgeLocation();
+        break;
+    default:
+        m_log.AddErrorLine("Purging of this location is not allowed.");
+        break;
+    }
+    m_log.AddResultLine("", false);
+}
