@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/CDriveClassifier.h"
+#include "tests/support/CTempTree.h"
+
+TEST(CDriveClassifier, ClassifiesMountsByTypeAndRemovableFlag)
+{
+    const struct {
+        const char* pszType;
+        bool bRemovable;
+        UINT nExpected;
+    } cases[] = {
+        {"ext4", false, DRIVE_FIXED},        {"ext4", true, DRIVE_REMOVABLE},
+        {"vfat", true, DRIVE_REMOVABLE},     {"btrfs", false, DRIVE_FIXED},
+        {"overlay", false, DRIVE_FIXED},     {"fuseblk", true, DRIVE_REMOVABLE},
+        {"", false, DRIVE_FIXED},            {"iso9660", false, DRIVE_CDROM},
+        {"iso9660", true, DRIVE_CDROM},      {"udf", true, DRIVE_CDROM},
+        {"nfs", false, DRIVE_REMOTE},        {"nfs4", false, DRIVE_REMOTE},
+        {"cifs", false, DRIVE_REMOTE},       {"smb3", false, DRIVE_REMOTE},
+        {"9p", false, DRIVE_REMOTE},         {"fuse.sshfs", false, DRIVE_REMOTE},
+        {"fuse.rclone", false, DRIVE_REMOTE}, {"fuse.encfs", false, DRIVE_FIXED},
+        {"sshfs", false, DRIVE_FIXED},       {"tmpfs", false, DRIVE_RAMDISK},
+        {"ramfs", false, DRIVE_RAMDISK},     {"proc", false, DRIVE_PSEUDO},
+        {"sysfs", false, DRIVE_PSEUDO},      {"devtmpfs", false, DRIVE_PSEUDO},
+        {"cgroup2", false, DRIVE_PSEUDO},    {"debugfs", false, DRIVE_PSEUDO},
+        {"EXT4", false, DRIVE_FIXED},        {"NFS", false, DRIVE_FIXED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDriveClassifier::ClassifyMount(c.pszType, c.bRemovable), c.nExpected)
+            << c.pszType << (c.bRemovable ? " removable" : "");
+}
+
+TEST(CDriveClassifier, AsksTheSystemOnlyForAbsolutePaths)
+{
+    CTempTree tree;
+    CDriveClassifier classifier;
+    for (const char* psz : {"", "data", "./data", "c:\\location", "~/x"})
+        EXPECT_EQ(classifier.GetDriveType(psz), DRIVE_NO_ROOT_DIR) << psz;
+
+    const UINT nTemp = classifier.GetDriveType(tree.Root());
+    EXPECT_TRUE(nTemp == DRIVE_FIXED || nTemp == DRIVE_RAMDISK || nTemp == DRIVE_REMOVABLE) << nTemp;
+    // A missing path is judged by its nearest existing parent.
+    EXPECT_EQ(classifier.GetDriveType(tree.Path("missing/deeper/")), nTemp);
+    EXPECT_EQ(classifier.GetDriveType("/proc/self"), DRIVE_PSEUDO);
+    EXPECT_EQ(classifier.GetDriveType("/sys/kernel"), DRIVE_PSEUDO);
+}

@@ -1,0 +1,356 @@
+#include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/CFileSystemWrapper.h"
+#include "tests/purge/PurgeTestSupport.h"
+
+namespace {
+
+constexpr CTime T = 1'600'000'000;
+
+struct CFileSpec {
+    std::string strName;
+    CTime mtime;
+};
+
+struct CRuleCase {
+    const char* pszWhat;
+    std::vector<CFileSpec> files;
+    std::set<std::string> remaining;
+    std::vector<std::string> purgedLines; // relative stems and counts, "<n> <stem>"
+};
+
+// Fails the wrapped removal of one name after that name has been made to
+// vanish, or with a chosen errno.
+class CFaultyFileSystem final : public CFileSystemWrapper {
+public:
+    CFaultyFileSystem(std::string strName, int nErrno, bool bVanish = false)
+        : CFileSystemWrapper(CFileSystem::Default()), m_strName(std::move(strName)), m_nErrno(nErrno),
+          m_bVanish(bVanish)
+    {
+    }
+    int RemoveEntry(int nDirFd, const char* pszName) override
+    {
+        if (m_strName != pszName)
+            return m_target.RemoveEntry(nDirFd, pszName);
+        if (m_bVanish) {
+            ::unlinkat(nDirFd, pszName, 0);
+            return m_target.RemoveEntry(nDirFd, pszName);
+        }
+        return m_nErrno;
+    }
+    int StatEntry(int nDirFd, const char* pszName, struct stat& st) override
+    {
+        return m_target.StatEntry(nDirFd, pszName, st);
+    }
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink) override
+    {
+        if (m_nOpenErrno != 0 && m_strName == pszName)
+            return -m_nOpenErrno;
+        return m_target.OpenFolder(nDirFd, pszName, bFollowLink);
+    }
+    int m_nOpenErrno = 0;
+
+private:
+    std::string m_strName;
+    int m_nErrno;
+    bool m_bVanish;
+};
+
+} // namespace
+
+// Each case is one folder, purged without subfolders. The exact set of files
+// left catches a rule that deletes one file too many.
+TEST_F(PurgeTest, DeletionRules)
+{
+    const std::vector<CRuleCase> cases = {
+        {"numbered in order", {{"a.1", T}, {"a.2", T + 1}, {"a.3", T + 2}}, {"a.3"}, {"2 a"}},
+        {"old number written last", {{"a.1", T + 2}, {"a.2", T}, {"a.3", T + 1}}, {"a.1", "a.3"}, {"1 a"}},
+        {"same second: first listed is newest", {{"a.1", T}, {"a.2", T}, {"a.3", T}}, {"a.1", "a.3"}, {"1 a"}},
+        {"equal numbers: first listed is highest", {{"a.07", T + 1}, {"a.7", T}}, {"a.07"}, {"1 a"}},
+        {"equal numbers, later one newer", {{"a.07", T}, {"a.7", T + 1}}, {"a.07", "a.7"}, {"0 a"}},
+        {"unversioned match goes", {{"a.7", T}, {"a.txt", T + 9}}, {"a.7"}, {"1 a"}},
+        {"single version", {{"a.7", T}}, {"a.7"}, {"0 a"}},
+        {"zero is not a version", {{"a.0", T}, {"b.txt", T}}, {"a.0", "b.txt"}, {}},
+        {"zero beside a version goes", {{"a.0", T + 5}, {"a.1", T}}, {"a.1"}, {"1 a"}},
+        {"minus one outranks all", {{"a.-1", T}, {"a.5", T + 1}, {"a.99", T + 2}}, {"a.-1", "a.99"}, {"1 a"}},
+        {"digits then text", {{"a.3", T + 1}, {"a.5x", T}}, {"a.3", "a.5x"}, {"0 a"}},
+        {"multiple extensions", {{"model.abc.1", T}, {"model.abc.2", T + 1}, {"model.xyz.3", T}},
+         {"model.abc.2", "model.xyz.3"}, {"1 model.abc", "0 model.xyz"}},
+        {"nested stems keep their own files",
+         {{"model.1", T}, {"model.2", T + 1}, {"model.abc.1", T + 2}, {"model.abc.2", T + 3}, {"model.txt", T}},
+         {"model.2", "model.abc.2"}, {"2 model", "1 model.abc"}},
+        {"bare stem stays", {{"model.abc", T + 9}, {"model.abc.1", T}, {"model.abc.2", T + 1}},
+         {"model.abc", "model.abc.2"}, {"1 model.abc"}},
+        {"letter case makes two stems", {{"Report.1", T + 5}, {"report.2", T}, {"report.3", T + 1}},
+         {"Report.1", "report.3"}, {"0 Report", "1 report"}},
+        {"other names untouched", {{"a.1", T}, {"a.2", T + 1}, {"ab.1x", T}, {"a-1", T}, {"A.1", T}},
+         {"A.1", "a-1", "a.2", "ab.1x"}, {"0 A", "1 a", "0 ab"}},
+        {"hidden names are not versions", {{".1", T}, {".2", T + 1}, {".bashrc", T}}, {".1", ".2", ".bashrc"}, {}},
+        {"a star is a letter", {{"*.1", T}, {"*.2", T + 1}, {"keep.txt", T}}, {"*.2", "keep.txt"}, {"1 *"}},
+        {"spaces, dashes, newlines, raw bytes",
+         {{"my file.1", T}, {"my file.2", T + 1}, {"-x.1", T}, {"-x.2", T + 1}, {"new\nline.1", T},
+          {"new\nline.2", T + 1}, {"\xff\xfe.1", T}, {"\xff\xfe.2", T + 1}},
+         {"my file.2", "-x.2", "new\nline.2", "\xff\xfe.2"}, {"1 -x", "1 my file", "1 new\nline", "1 \xff\xfe"}},
+    };
+    for (const CRuleCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CTempTree tree;
+        for (const CFileSpec& file : c.files)
+            tree.File(file.strName, file.mtime);
+        CResultsLog log;
+        CFolderPruner pruner(log);
+        pruner.m_strPath = tree.Root();
+        EXPECT_TRUE(pruner.PurgeLocation());
+        EXPECT_EQ(tree.List(), c.remaining);
+
+        std::vector<std::string> expected;
+        std::int32_t nTotal = 0;
+        for (const std::string& strPurged : c.purgedLines) {
+            std::size_t nBlank = strPurged.find(' ');
+            expected.push_back("Purged " + strPurged.substr(0, nBlank) + " files for "
+                               + tree.Path(strPurged.substr(nBlank + 1)) + " .");
+            nTotal += std::stoi(strPurged.substr(0, nBlank));
+        }
+        EXPECT_EQ(LogLines(log), expected);
+        EXPECT_EQ(pruner.m_nFilesDeleted, nTotal);
+        EXPECT_EQ(pruner.m_nFilesDeleted + c.remaining.size(), c.files.size());
+    }
+}
+
+TEST_F(PurgeTest, SymbolicLinksAreEntriesNeverFollowed)
+{
+    CTempTree outside;
+    outside.File("a.1", T);
+    outside.File("z.1", T);
+    outside.File("z.2", T + 1);
+    m_tree.Symlink(outside.Path("a.1"), "a.1"); // an old version that is a link
+    m_tree.File("a.2", T + 1);
+    m_tree.Symlink(outside.Root(), "out");     // a folder outside the location
+    m_tree.Symlink(R(), "sub/loop");           // a loop back to the location
+    m_tree.File("sub/b.1", T);
+
+    Purge(R(), true);
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "out", "sub/", "sub/b.1", "sub/loop"}));
+    EXPECT_EQ(outside.List(), (std::set<std::string>{"a.1", "z.1", "z.2"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"checking " + R("sub"), "Purged 1 files for " + R("a") + " .",
+                                                 "Purged 0 files for " + R("sub/b") + " ."}));
+    EXPECT_EQ(m_nSubFolders, 1u);
+}
+
+// The walk of a location with subfolders: one "checking" line and one count
+// per folder at any depth, and a subfolder's scan ending also purges the
+// groups the enclosing scans have gathered so far.
+TEST_F(PurgeTest, SubfoldersArePurgedAsTheyAreMet)
+{
+    for (const char* psz : {"a.1", "m/b.1", "m/deep/c.1", "z.1"})
+        m_tree.File(psz, T);
+    for (const char* psz : {"a.2", "m/b.2", "m/deep/c.2", "z.2"})
+        m_tree.File(psz, T + 1);
+
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("m"),
+                           "checking " + R("m/deep"),
+                           "Purged 1 files for " + R("a") + " .",
+                           "Purged 1 files for " + R("m/b") + " .",
+                           "Purged 1 files for " + R("m/deep/c") + " .",
+                           "Purged 1 files for " + R("z") + " .",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "m/", "m/b.2", "m/deep/", "m/deep/c.2", "z.2"}));
+    EXPECT_EQ(m_nSubFolders, 2u);
+    EXPECT_EQ(m_nFilesDeleted, 4);
+}
+
+TEST_F(PurgeTest, WithoutSubfoldersDirectoriesAreSkipped)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("m/b.1", T);
+    m_tree.File("m/b.2", T + 1);
+    Purge(R() + "/", false);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Purged 1 files for " + R("a") + " ."}));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "m/", "m/b.1", "m/b.2"}));
+    EXPECT_EQ(m_nSubFolders, 0u);
+}
+
+TEST_F(PurgeTest, MissingAndUnreadableFoldersAreSilent)
+{
+    EXPECT_TRUE(Purge(R("missing"), true));
+    EXPECT_TRUE(Purge("relative/folder", true));
+    EXPECT_TRUE(Lines().empty());
+
+    m_tree.File("locked/a.1", T);
+    m_tree.File("locked/a.2", T + 1);
+    CFaultyFileSystem fs("locked", 0);
+    fs.m_nOpenErrno = EACCES;
+    EXPECT_TRUE(Purge(R(), true, fs));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"checking " + R("locked")}));
+    EXPECT_TRUE(m_tree.Exists("locked/a.1"));
+}
+
+TEST_F(PurgeTest, UnreadableSubfolderOnDisk)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder; the injected EACCES above covers this";
+    m_tree.File("locked/a.1", T);
+    m_tree.File("locked/a.2", T + 1);
+    ::chmod(R("locked").c_str(), 0);
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"checking " + R("locked")}));
+}
+
+// A failed removal ends the scan it happened in: one error line naming that
+// folder, every pending group dropped, the enclosing scan going on.
+TEST_F(PurgeTest, ReadOnlyOldVersionEndsOnlyTheInnermostScan)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("m/b.1", T, 0444);
+    m_tree.File("m/b.2", T + 1);
+    m_tree.File("m/c.1", T);
+    m_tree.File("m/c.2", T + 1);
+    m_tree.File("z.1", T);
+    m_tree.File("z.2", T + 1);
+
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("m"),
+                           "Purged 1 files for " + R("a") + " .",
+                           "ERROR: 5, 13, 'The file could not be accessed.' checking " + R("m") + " ",
+                           "Purged 1 files for " + R("z") + " .",
+                       }));
+    EXPECT_EQ(m_tree.List(),
+              (std::set<std::string>{"a.2", "m/", "m/b.1", "m/b.2", "m/c.1", "m/c.2", "z.2"}));
+    EXPECT_EQ(m_log.m_nErrors, 1u);
+    EXPECT_EQ(m_nFilesDeleted, 2);
+}
+
+TEST_F(PurgeTest, FailureInAParentsGroupNamesTheSubfolderAndDropsEverything)
+{
+    m_tree.File("a.1", T, 0444);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("m/b.1", T);
+    m_tree.File("m/b.2", T + 1);
+    EXPECT_TRUE(Purge(R() + "/", true)); // the location's own scan went on
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("m"),
+                           "ERROR: 5, 13, 'The file could not be accessed.' checking " + R("m") + " ",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.1", "a.2", "m/", "m/b.1", "m/b.2"}));
+}
+
+TEST_F(PurgeTest, LocationErrorNamesTheLocationAsGiven)
+{
+    m_tree.File("a.1", T, 0444);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("a.3", T + 2);
+    EXPECT_FALSE(Purge(R() + "/", false));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 5, 13, 'The file could not be accessed.' checking "
+                                                 + R() + "/ "}));
+    EXPECT_EQ(m_nFilesDeleted, 0); // the failed group's count is not added
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.1", "a.2", "a.3"}));
+}
+
+TEST_F(PurgeTest, DirectoryMatchingAPatternIsNeverRemoved)
+{
+    m_tree.File("report.1", T);
+    m_tree.File("report.2", T + 1);
+    m_tree.File("report.old/inner.1", T);
+    EXPECT_FALSE(Purge(R(), false));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 5, 21, 'The file could not be accessed.' checking "
+                                                 + R() + " "}));
+    EXPECT_EQ(m_tree.List(),
+              (std::set<std::string>{"report.2", "report.old/", "report.old/inner.1"}));
+}
+
+// A subfolder listed among a stem's files ends that stem's pass with an
+// error; files of the stem listed after it were never weighed, so they and
+// the versions already kept must survive the rest of the scan.
+TEST_F(PurgeTest, StemInterruptedByASubfolderKeepsItsVersions)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.10", T + 1); // highest
+    m_tree.File("a.1x/b.1", T);
+    m_tree.File("a.2", T + 5); // newest, listed after the subfolder
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("a.1x"),
+                           "ERROR: 5, 21, 'The file could not be accessed.' checking " + R("a.1x") + " ",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.10", "a.1x/", "a.1x/b.1", "a.2"}));
+}
+
+TEST_F(PurgeTest, InjectedRemovalFailuresGiveTheirCauses)
+{
+    const struct {
+        int nErrno;
+        const char* pszCause;
+    } cases[] = {{EBUSY, "11, 16, 'SHARE.EXE was not loaded, or a shared region was locked.'"},
+                 {EIO, "10, 5, 'There was a hardware error.'"},
+                 {ENOSPC, "13, 28, 'The disk is full.'"},
+                 {EMFILE, "4, 24, 'The permitted number of open files was\texceeded.'"},
+                 {EXDEV, "1, 18, 'An unspecified error occurred.'"}};
+    for (const auto& c : cases) {
+        CTempTree tree;
+        tree.File("a.1", T);
+        tree.File("a.2", T + 1);
+        tree.File("a.3", T + 2);
+        CResultsLog log;
+        CFaultyFileSystem fs("a.2", c.nErrno);
+        CFolderPruner pruner(log, fs);
+        pruner.m_strPath = tree.Root();
+        EXPECT_FALSE(pruner.PurgeLocation());
+        EXPECT_EQ(LogLines(log),
+                  (std::vector<std::string>{"ERROR: " + std::string(c.pszCause) + " checking " + tree.Root() + " "}));
+        // a.1 went before the failure and stays gone.
+        EXPECT_EQ(tree.List(), (std::set<std::string>{"a.2", "a.3"}));
+        EXPECT_EQ(pruner.m_nFilesDeleted, 0);
+    }
+}
+
+TEST_F(PurgeTest, FileVanishingBeforeItsRemovalIsReported)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("b.1", T);
+    m_tree.File("b.2", T + 1);
+    CFaultyFileSystem fs("a.1", 0, true);
+    EXPECT_FALSE(Purge(R(), false, fs));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 2, 2, 'The file could not be located.' checking "
+                                                 + R() + " "}));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "b.1", "b.2"}));
+}
+
+TEST_F(PurgeTest, DryRunChangesNothingAndCountsLikeARealRun)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("a.bak", T);
+    m_tree.File("m/b.1", T);
+    m_tree.File("m/b.2", T + 1);
+    const std::set<std::string> before = m_tree.List();
+
+    Purge(R(), true, CFileSystem::Default(), true);
+    EXPECT_EQ(m_tree.List(), before);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("m"),
+                           "Would delete " + R("a.1"),
+                           "Would delete " + R("a.bak"),
+                           "Would purge 2 files for " + R("a") + " .",
+                           "Would delete " + R("m/b.1"),
+                           "Would purge 1 files for " + R("m/b") + " .",
+                       }));
+    EXPECT_EQ(m_nFilesDeleted, 3);
+
+    Purge(R(), true);
+    EXPECT_EQ(m_nFilesDeleted, 3);
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "m/", "m/b.2"}));
+}
