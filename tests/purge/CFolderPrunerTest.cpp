@@ -87,6 +87,9 @@ TEST_F(PurgeTest, DeletionRules)
         {"nested stems keep their own files",
          {{"model.1", T}, {"model.2", T + 1}, {"model.abc.1", T + 2}, {"model.abc.2", T + 3}, {"model.txt", T}},
          {"model.2", "model.abc.2"}, {"2 model", "1 model.abc"}},
+        {"a later pass skips what an earlier one removed",
+         {{"model.1", T}, {"model.2", T + 1}, {"model.abc.1", T}, {"model.abc.2", T + 1}, {"model.abc.txt", T}},
+         {"model.2", "model.abc.2"}, {"2 model", "1 model.abc"}},
         {"bare stem stays", {{"model.abc", T + 9}, {"model.abc.1", T}, {"model.abc.2", T + 1}},
          {"model.abc", "model.abc.2"}, {"1 model.abc"}},
         {"letter case makes two stems", {{"Report.1", T + 5}, {"report.2", T}, {"report.3", T + 1}},
@@ -353,4 +356,33 @@ TEST_F(PurgeTest, DryRunChangesNothingAndCountsLikeARealRun)
     Purge(R(), true);
     EXPECT_EQ(m_nFilesDeleted, 3);
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "m/", "m/b.2"}));
+}
+
+namespace {
+
+class CCountingFileSystem final : public CFileSystemWrapper {
+public:
+    CCountingFileSystem() : CFileSystemWrapper(CFileSystem::Default()) {}
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        ++m_nReads;
+        return m_target.ReadFolder(nFd, entries);
+    }
+    int m_nReads = 0;
+};
+
+} // namespace
+
+// Every group pass of a folder searches the one listing its scan made.
+TEST_F(PurgeTest, EachFolderIsListedOnce)
+{
+    for (const char* psz : {"a.1", "b.1", "c.1", "m/d.1", "m/e.1"})
+        m_tree.File(psz, T);
+    for (const char* psz : {"a.2", "b.2", "c.2", "m/d.2", "m/e.2"})
+        m_tree.File(psz, T + 1);
+    CCountingFileSystem fs;
+    Purge(R(), true, fs);
+    EXPECT_EQ(fs.m_nReads, 2);
+    EXPECT_EQ(m_nFilesDeleted, 5);
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "b.2", "c.2", "m/", "m/d.2", "m/e.2"}));
 }
