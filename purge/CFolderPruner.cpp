@@ -40,10 +40,10 @@ BOOL CFolderPruner::PurgeLocation()
 
 BOOL CFolderPruner::ScanFolder(std::string strFolder, BOOL bSubFolders)
 {
-    return GuardedScan(std::move(strFolder), bSubFolders, nullptr, {});
+    return GuardedScan(strFolder, bSubFolders, nullptr, {});
 }
 
-BOOL CFolderPruner::GuardedScan(std::string strFolder, BOOL bSubFolders, const CFolderListing* pParent,
+BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                                 std::string_view strName)
 {
     try {
@@ -71,7 +71,7 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
             std::string strSub = scan.GetFilePath();
             m_log.AddResultLine("checking " + strSub, false);
             ++m_nSubFolders;
-            GuardedScan(std::move(strSub), bSubFolders, pListing.get(), scan.GetFileName());
+            GuardedScan(strSub, bSubFolders, pListing.get(), scan.GetFileName());
             continue;
         }
 

@@ -56,7 +56,7 @@ public:
 private:
     // pParent == nullptr: strFolder is a location; otherwise the subfolder
     // strName of pParent, whose full path is strFolder.
-    BOOL GuardedScan(std::string strFolder, BOOL bSubFolders, const CFolderListing* pParent,
+    BOOL GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                      std::string_view strName);
     BOOL DoScanFolder(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                       std::string_view strName);
