@@ -1,7 +1,7 @@
 // Prints each results-log line as it is written: one line of output per log
 // line ("\r\n" becomes "\n"), its bold and red ranges as terminal escapes when
-// colour is on. On a terminal, control bytes inside a line (from odd file
-// names) are shown as "?" so a name can never drive the terminal.
+// colour is on. On a terminal, control characters inside a line (from odd
+// file names) are shown as "?" so a name can never drive the terminal.
 #pragma once
 
 #include <iosfwd>

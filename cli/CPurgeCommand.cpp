@@ -163,5 +163,11 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     CPurgeRun run(log, classifier, fs, options.bDryRun);
     run.Run(list.GetRows());
     m_out.flush();
+    if (!m_out) {
+        // The purge happened; only its record is lost. Say so rather than
+        // let a script believe it saw everything.
+        m_err << "vorlund-purge: the results could not be written to standard output\n";
+        return kExitErrors;
+    }
     return log.m_nErrors > 0 ? kExitErrors : kExitOk;
 }

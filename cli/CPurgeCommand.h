@@ -6,8 +6,9 @@
 // The FOLDERs form a location list by the list's rules (empty text ignored,
 // duplicates ignoring case dropped, sorted); a relative FOLDER is taken from
 // the working directory. Every results-log line goes to the output stream.
-// Exit status: 0 without error lines, 1 with at least one, 2 for a usage
-// error (message on the error stream, nothing purged).
+// Exit status: 0 without error lines, 1 with at least one or when the output
+// could not be written, 2 for a usage error (message on the error stream,
+// nothing purged).
 #pragma once
 
 #include <iosfwd>
