@@ -4,13 +4,15 @@
 
 #include "cli/CLogPrinter.h"
 #include "locations/CLocationList.h"
+#include "locations/CMyCheckListBox.h"
+#include "platform/CProfileFile.h"
 #include "purge/CPurgeRun.h"
 #include "results/CResultsLog.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never] FOLDER...\n"
+    "Usage: vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never] [FOLDER...]\n"
     "       vorlund-purge --help | --version\n";
 
 constexpr const char* kHelp =
@@ -21,7 +23,11 @@ constexpr const char* kHelp =
     "named like the stem followed by \".\" and anything (name.bak too).\n"
     "Files are deleted for good: they do not go to a trash folder.\n"
     "\n"
-    "  -s, --subfolders      also purge every subfolder, at any depth\n"
+    "Without FOLDER, purges the locations the Vorlund window saved in\n"
+    "$XDG_CONFIG_HOME/vorlund.INI (by default ~/.config/vorlund.INI), each with\n"
+    "its own subfolders flag. The file is only read, never written.\n"
+    "\n"
+    "  -s, --subfolders      also purge every subfolder of each FOLDER, at any depth\n"
     "                        (symbolic links are never followed)\n"
     "  -n, --dry-run         delete nothing; print what a run would delete\n"
     "      --color[=WHEN]    colour bold and error lines: auto (default, when\n"
@@ -148,10 +154,20 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
         m_out << "vorlund-purge " << VORLUND_VERSION << '\n';
         return kExitOk;
     }
-    if (options.folders.empty())
-        return UsageError("no FOLDER given");
+    // The saved locations carry their own subfolders flags; a --subfolders
+    // that could change nothing would only mislead.
+    if (options.folders.empty() && options.bSubFolders)
+        return UsageError("--subfolders applies to FOLDERs only; saved locations keep their own flags");
 
-    CLocationList list;
+    CMyCheckListBox listBox(CLocationList::kListStyle);
+    CLocationList list(listBox);
+    if (options.folders.empty()) {
+        list.LoadLocations(CProfileFile(m_env.strSettingsPath));
+        if (listBox.GetCount() == 0)
+            m_err << "vorlund-purge: no FOLDER given and no locations saved in "
+                  << (m_env.strSettingsPath.empty() ? std::string("the settings file") : m_env.strSettingsPath)
+                  << '\n';
+    }
     for (const std::string& strFolder : options.folders)
         list.AddLocation(MakeAbsolute(strFolder), options.bSubFolders ? 1 : 0);
 

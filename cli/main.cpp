@@ -8,6 +8,7 @@
 #include "cli/CPurgeCommand.h"
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileSystem.h"
+#include "platform/CProfileFile.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     } else {
         env.strWorkingDir = "/";
     }
+    env.strSettingsPath = CProfileFile::GetSettingsPath();
 
     std::vector<std::string> args(argv + 1, argv + argc);
     CDriveClassifier classifier;

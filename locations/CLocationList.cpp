@@ -1,38 +1,177 @@
 #include "locations/CLocationList.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+
+#include "locations/CMyCheckListBox.h"
+#include "platform/CFileException.h"
+#include "platform/CProfileFile.h"
 
 namespace {
 
-unsigned char Fold(char c)
+constexpr std::string_view kCountKey = "Count";
+
+std::string PathKey(int nIndex)
 {
-    unsigned char b = static_cast<unsigned char>(c);
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
+    return "Path" + std::to_string(nIndex);
 }
+
+std::string SubFoldersKey(int nIndex)
+{
+    return "SubFolders" + std::to_string(nIndex);
+}
+
+// The index i of a key that reads as "Path" + i, i written as "%d" writes a
+// non-negative int: no sign, no leading zero.
+bool ParsePathIndex(std::string_view strKey, int& nIndex)
+{
+    constexpr std::string_view kPrefix = "path";
+    if (strKey.size() <= kPrefix.size() || strKey.size() > kPrefix.size() + 10)
+        return false;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+        const char c = strKey[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kPrefix[i])
+            return false;
+    }
+    const std::string_view strDigits = strKey.substr(kPrefix.size());
+    if (strDigits.size() > 1 && strDigits[0] == '0')
+        return false;
+    long long nValue = 0;
+    for (char c : strDigits) {
+        if (c < '0' || c > '9')
+            return false;
+        nValue = nValue * 10 + (c - '0');
+    }
+    if (nValue > INT_MAX)
+        return false;
+    nIndex = static_cast<int>(nValue);
+    return true;
+}
+
+// The file error texts by cause; %1 stands for the file.
+constexpr std::array<std::string_view, 15> kFileErrorMessages{
+    "No error occurred while accessing %1.",
+    "An unexpected error occurred while accessing %1.",
+    "%1 could not be found.",
+    "The path of %1 is not valid.",
+    "%1 could not be opened because too many files are open.",
+    "Access to %1 was denied.",
+    "%1 was used through a handle that is not valid.",
+    "%1 cannot be removed because it is the current folder.",
+    "There is no room for %1 in its folder.",
+    "The position in %1 could not be set.",
+    "A hardware error occurred while accessing %1.",
+    "%1 is in use by another program.",
+    "A region of %1 is locked.",
+    "The disk is full; %1 could not be written.",
+    "The end of %1 was reached before all of it was read.",
+};
 
 } // namespace
 
-int CLocationList::CompareNoCase(std::string_view a, std::string_view b)
+CLocationList::CLocationList(CMyCheckListBox& list) : m_listLocations(list)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = Fold(a[i]), cb = Fold(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int CLocationList::AddLocation(std::string_view strPath, std::int32_t nCheck)
+void CLocationList::AddLocation(std::string_view strPath, std::int32_t nCheck)
 {
     if (strPath.empty())
-        return -1;
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), strPath,
-                               [](const LocationEntry& row, std::string_view s) {
-                                   return CompareNoCase(row.strPath, s) < 0;
-                               });
-    if (it != m_rows.end() && CompareNoCase(it->strPath, strPath) == 0)
-        return -1;
-    it = m_rows.insert(it, LocationEntry{std::string(strPath), nCheck});
-    return static_cast<int>(it - m_rows.begin());
+        return;
+    if (m_listLocations.FindStringExact(-1, strPath) == LB_ERR) {
+        const int nIndex = m_listLocations.AddString(strPath);
+        if (nIndex != LB_ERR)
+            m_listLocations.SetCheck(nIndex, nCheck);
+    }
+    EnableButtons();
+}
+
+void CLocationList::OnRemove()
+{
+    if (m_listLocations.GetSelCount() > 0) {
+        // Backwards, so the rows still to visit keep their indexes.
+        for (int i = m_listLocations.GetCount() - 1; i >= 0; --i) {
+            if (m_listLocations.GetSel(i) > 0)
+                m_listLocations.DeleteString(i);
+        }
+    }
+    EnableButtons();
+}
+
+void CLocationList::OnSelchangeLocations()
+{
+    EnableButtons();
+}
+
+void CLocationList::EnableButtons()
+{
+    m_bPurgeEnabled = m_listLocations.GetCount() > 0;
+    m_bRemoveEnabled = m_listLocations.GetSelCount() > 0;
+    if (m_fnListener)
+        m_fnListener(m_bPurgeEnabled, m_bRemoveEnabled);
+}
+
+void CLocationList::SaveLocations(CProfileFile& profile) const
+{
+    profile.SetProfileReadOnly(false);
+    int i = 0;
+    for (std::string strPath; m_listLocations.GetTextLen(i) != LB_ERR; ++i) {
+        m_listLocations.GetText(i, strPath);
+        profile.WriteProfileString(kSection, PathKey(i), strPath);
+        profile.WriteProfileInt(kSection, SubFoldersKey(i), m_listLocations.GetCheck(i));
+    }
+    profile.WriteProfileInt(kSection, kCountKey, i);
+    profile.SetProfileReadOnly(true);
+}
+
+void CLocationList::LoadLocations(const CProfileFile& profile)
+{
+    const int nCount = profile.GetProfileInt(kSection, kCountKey, 0);
+    if (nCount <= 0)
+        return;
+    // The indices below "Count" that have a Path key, in increasing order:
+    // exactly the ones a walk from 0 to "Count" - 1 would find a path at.
+    std::vector<int> indices;
+    for (const std::string& strKey : profile.GetProfileKeys(kSection)) {
+        int nIndex = 0;
+        if (ParsePathIndex(strKey, nIndex) && nIndex < nCount)
+            indices.push_back(nIndex);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (int i : indices) {
+        const std::string strPath = profile.GetProfileString(kSection, PathKey(i), "");
+        if (!strPath.empty())
+            AddLocation(strPath, profile.GetProfileInt(kSection, SubFoldersKey(i), 0));
+    }
+}
+
+std::vector<LocationEntry> CLocationList::GetRows() const
+{
+    std::vector<LocationEntry> rows;
+    const int nCount = m_listLocations.GetCount();
+    rows.reserve(static_cast<std::size_t>(std::max(nCount, 0)));
+    for (int i = 0; i < nCount; ++i) {
+        LocationEntry row;
+        m_listLocations.GetText(i, row.strPath);
+        row.nCheck = m_listLocations.GetCheck(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string CLocationList::GetFileErrorMessage(const CFileException& e)
+{
+    const std::string_view strTemplate = (e.m_cause >= 0 && e.m_cause < static_cast<int>(kFileErrorMessages.size()))
+        ? kFileErrorMessages[static_cast<std::size_t>(e.m_cause)]
+        : kFileErrorMessages[CFileException::generic];
+    const std::string strFile = e.m_strFileName.empty() ? std::string("an unnamed file") : e.m_strFileName;
+    std::string strMessage(strTemplate);
+    const std::size_t nAt = strMessage.find("%1");
+    if (nAt != std::string::npos)
+        strMessage.replace(nAt, 2, strFile);
+    // A sentence that starts with the file's name starts with a capital.
+    if (nAt == 0 && e.m_strFileName.empty())
+        strMessage[0] = 'A';
+    return strMessage;
 }

@@ -1,25 +1,86 @@
-// The rules of the location list: rows sorted ignoring ASCII letter case,
-// unique ignoring case, and no empty text.
+// The rules of the location list, kept on the check list box that holds the
+// rows, so the window and vorlund-purge share them:
+// - Rows are sorted ignoring ASCII letter case, unique ignoring case, and
+//   never empty; a row's check state is its include-subfolders flag (1 =
+//   include; any other value is kept and means this folder only).
+// - The enabling rule: "&Purge" is enabled exactly when the list has rows,
+//   "&Remove" exactly when rows are selected. It runs after every add
+//   (also one that adds nothing, but not for empty text), every remove and
+//   every selection change, and tells the listener each time.
+// - The list is kept in the settings file, section "Locations": "Path<i>" and
+//   "SubFolders<i>" for row i in row order, then "Count". Keys at "Count" and
+//   above are stale; no save deletes them and no load reads them.
+//
+// The list box is the only store of the rows; this class holds none.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "locations/LocationEntry.h"
+#include "platform/CListBox.h"
+#include "platform/Types.h"
+
+class CFileException;
+class CMyCheckListBox;
+class CProfileFile;
 
 class CLocationList final {
 public:
-    // Adds the row unless its text is empty or already listed ignoring case
-    // (then the listed row keeps its spelling and its check state). Returns
-    // the row's index, or -1 when nothing was added.
-    int AddLocation(std::string_view strPath, std::int32_t nCheck);
+    // Told the two buttons' states whenever the enabling rule runs.
+    using ButtonListener = std::function<void(BOOL bPurgeEnabled, BOOL bRemoveEnabled)>;
 
-    const std::vector<LocationEntry>& GetRows() const { return m_rows; }
+    // The location list control's styles: sorted strings, multiple
+    // selection, owner-drawn with a fixed row height.
+    static constexpr UINT kListStyle =
+        LBS_NOTIFY | LBS_SORT | LBS_MULTIPLESEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+    static constexpr std::string_view kSection = "Locations";
 
-    // <0, 0 or >0 as a sorts before, with or after b, bytes compared after
-    // folding ASCII upper case to lower case.
-    static int CompareNoCase(std::string_view a, std::string_view b);
+    // list must outlive this object and be created with kListStyle. Both
+    // buttons start disabled.
+    explicit CLocationList(CMyCheckListBox& list);
+
+    // Empty text: nothing happens, not even the enabling rule. A text listed
+    // already (ignoring case) leaves that row's spelling and state as they
+    // are. Otherwise the row goes to its sorted place with its own check
+    // state, 0 included.
+    void AddLocation(std::string_view strPath, std::int32_t nCheck);
+    // Deletes every selected row, without asking.
+    void OnRemove();
+    void OnSelchangeLocations();
+
+    // Clears the file's read-only attribute, writes every row and "Count",
+    // and sets the attribute again; the results of the writes are not
+    // examined (a write that fails leaves the file as it was). A failure to
+    // change the attribute throws the CFileException and ends the save
+    // there: before the writes nothing is written, after them the file stays
+    // writable.
+    void SaveLocations(CProfileFile& profile) const;
+    // Adds the saved rows through AddLocation: indices 0 to "Count" - 1, each
+    // with a non-empty "Path<i>" and its "SubFolders<i>" (default 0). Only
+    // indices whose Path key the file holds are visited, so a huge "Count"
+    // costs no more than the file's own keys.
+    void LoadLocations(const CProfileFile& profile);
+
+    BOOL IsPurgeEnabled() const { return m_bPurgeEnabled; }
+    BOOL IsRemoveEnabled() const { return m_bRemoveEnabled; }
+    void SetButtonListener(ButtonListener fnListener) { m_fnListener = std::move(fnListener); }
+
+    // The rows in list order, for the purge run.
+    std::vector<LocationEntry> GetRows() const;
+
+    // The message box text for a failed save: the file error's text for its
+    // cause, naming the file, or "an unnamed file" when it has no name.
+    static std::string GetFileErrorMessage(const CFileException& e);
 
 private:
-    std::vector<LocationEntry> m_rows;
+    void EnableButtons();
+
+    CMyCheckListBox& m_listLocations;
+    BOOL m_bPurgeEnabled = false;
+    BOOL m_bRemoveEnabled = false;
+    ButtonListener m_fnListener;
 };

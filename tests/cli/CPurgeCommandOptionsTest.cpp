@@ -50,8 +50,8 @@ TEST_F(PurgeCommandOptionsTest, UsageErrorsPrintUsageAndPurgeNothing)
         {{"-snx", strRoot}, "invalid option -- 'x'"},
         {{strRoot, "--color=sometimes"}, "invalid argument 'sometimes' for '--color'"},
         {{"--color=", strRoot}, "invalid argument '' for '--color'"},
-        {{}, "no FOLDER given"},
-        {{"-s", "--dry-run", "--color=never"}, "no FOLDER given"},
+        // Without FOLDER the saved locations are purged with their own flags.
+        {{"-s", "--dry-run", "--color=never"}, "--subfolders applies to FOLDERs only"},
         // Help does not excuse a bad option met anywhere.
         {{"--help", "--bogus"}, "unrecognized option '--bogus'"},
     };

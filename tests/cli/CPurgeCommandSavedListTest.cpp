@@ -1,0 +1,228 @@
+// vorlund-purge without FOLDER: the locations the window saved in the
+// settings file, loaded as the window loads them, purged in list order with
+// their own subfolders flags; the settings file itself is never written.
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/CTempTree.h"
+
+using cli_test::Lines;
+using cli_test::RunCommand;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr CTime kOld = 1'500'000'000;
+constexpr CTime kNew = 1'500'000'100;
+
+std::string ReadAll(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& strPath, const std::string& strText)
+{
+    fs::create_directories(fs::path(strPath).parent_path());
+    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
+    file << strText;
+}
+
+struct CFileState {
+    std::string strText;
+    mode_t nMode = 0;
+    std::int64_t nMtimeNs = 0;
+    ino_t nInode = 0;
+    friend bool operator==(const CFileState&, const CFileState&) = default;
+};
+
+CFileState StateOf(const std::string& strPath)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(strPath.c_str(), &st), 0) << strPath;
+    return {ReadAll(strPath), st.st_mode, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec, st.st_ino};
+}
+
+// Three locations, each with an old version at its top and one in a
+// subfolder, saved out of order: zeta with subfolders, beta with the state 2
+// (this folder only), Alpha without a SubFolders key.
+class PurgeCommandSavedListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* pszLocation : {"Alpha", "beta", "zeta"}) {
+            const std::string strLocation = std::string("locs/") + pszLocation;
+            m_tree.File(strLocation + "/v.1", kOld);
+            m_tree.File(strLocation + "/v.2", kNew);
+            m_tree.File(strLocation + "/sub/s.1", kOld);
+            m_tree.File(strLocation + "/sub/s.2", kNew);
+        }
+        m_strIni = m_tree.Path("conf/vorlund.INI");
+        WriteAll(m_strIni, "; written by hand\r\n"
+                           "[Locations]\r\n"
+                           "Count=3\r\n"
+                           "Path0=" + Loc("zeta") + "\r\n"
+                           "SubFolders0=1\r\n"
+                           "SubFolders1=2\r\n"
+                           "Path2=" + Loc("Alpha") + "\r\n"
+                           "Path1=" + Loc("beta") + "\r\n"
+                           "Path3=" + Loc("stale") + "\r\n");
+        m_before = m_tree.List();
+    }
+
+    std::string Loc(const std::string& strName) const { return m_tree.Path("locs/" + strName); }
+
+    std::vector<std::string> ExpectedLines(const std::string& strWould = "") const
+    {
+        const std::string strPurged = strWould.empty() ? "Purged" : "Would purge";
+        return {
+            "Purging " + Loc("Alpha"),
+            strPurged + " 1 files for " + Loc("Alpha/v") + " .",
+            "",
+            "Purging " + Loc("beta"),
+            strPurged + " 1 files for " + Loc("beta/v") + " .",
+            "",
+            "Purging " + Loc("zeta"),
+            "checking " + Loc("zeta/sub"),
+            strPurged + " 1 files for " + Loc("zeta/sub/s") + " .",
+            strPurged + " 1 files for " + Loc("zeta/v") + " .",
+            "",
+            (strWould.empty() ? "Deleted" : "Would delete") + std::string(" 4 files from 3 folders and 1 sub folders."),
+        };
+    }
+
+    CTempTree m_tree;
+    std::string m_strIni;
+    std::set<std::string> m_before;
+};
+
+TEST_F(PurgeCommandSavedListTest, PurgesTheSavedLocationsInListOrderWithTheirFlags)
+{
+    const CFileState iniBefore = StateOf(m_strIni);
+    CPurgeCommand::CEnvironment env;
+    env.strWorkingDir = "/";
+    env.strSettingsPath = m_strIni;
+    CDriveClassifier classifier;
+
+    const auto dryRun = RunCommand({"--dry-run"}, env, classifier);
+    EXPECT_EQ(dryRun.nExit, CPurgeCommand::kExitOk);
+    std::vector<std::string> dryLines;
+    for (const std::string& strLine : Lines(dryRun.strOut))
+        if (!strLine.starts_with("Would delete /"))
+            dryLines.push_back(strLine);
+    EXPECT_EQ(dryLines, ExpectedLines("dry"));
+    EXPECT_EQ(m_tree.List(), m_before);
+
+    const auto result = RunCommand({}, env, classifier);
+    EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
+    EXPECT_EQ(Lines(result.strOut), ExpectedLines());
+    EXPECT_EQ(result.strErr, "");
+    std::set<std::string> expected = m_before;
+    for (const char* pszGone : {"locs/Alpha/v.1", "locs/beta/v.1", "locs/zeta/v.1", "locs/zeta/sub/s.1"})
+        expected.erase(pszGone);
+    EXPECT_EQ(m_tree.List(), expected);
+
+    EXPECT_EQ(StateOf(m_strIni), iniBefore) << "the settings file was written";
+}
+
+TEST_F(PurgeCommandSavedListTest, FoldersGivenOnTheCommandLineReplaceTheSavedList)
+{
+    CPurgeCommand::CEnvironment env;
+    env.strWorkingDir = "/";
+    env.strSettingsPath = m_strIni;
+    CDriveClassifier classifier;
+    const auto result = RunCommand({Loc("beta")}, env, classifier);
+    EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
+    EXPECT_EQ(Lines(result.strOut).front(), "Purging " + Loc("beta"));
+    EXPECT_TRUE(m_tree.Exists("locs/Alpha/v.1"));
+    EXPECT_TRUE(m_tree.Exists("locs/zeta/v.1"));
+    EXPECT_FALSE(m_tree.Exists("locs/beta/v.1"));
+}
+
+TEST_F(PurgeCommandSavedListTest, NoSavedLocationsIsAnEmptyRunWithANote)
+{
+    CDriveClassifier classifier;
+    for (const std::string& strSettings : {m_tree.Path("conf/missing.INI"), std::string()}) {
+        SCOPED_TRACE("settings '" + strSettings + "'");
+        CPurgeCommand::CEnvironment env;
+        env.strWorkingDir = "/";
+        env.strSettingsPath = strSettings;
+        const auto result = RunCommand({}, env, classifier);
+        EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
+        EXPECT_EQ(result.strOut, "Deleted 0 files from 0 folders.\n");
+        EXPECT_NE(result.strErr.find("no locations saved in"), std::string::npos) << result.strErr;
+        EXPECT_EQ(m_tree.List(), m_before);
+    }
+    EXPECT_FALSE(fs::exists(m_tree.Path("conf/missing.INI")));
+}
+
+// The program finds its settings file through the environment, as a user's
+// session hands it over.
+std::string ProgramPath()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : (self.parent_path().parent_path() / "cli" / "vorlund-purge").native();
+}
+
+std::string RunProgramWith(const std::vector<std::string>& environment, const std::string& strOutFile)
+{
+    const std::string strProgram = ProgramPath();
+    std::vector<char*> argv{const_cast<char*>(strProgram.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& strVar : environment)
+        envp.push_back(const_cast<char*>(strVar.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t nPid = -1;
+    const int nError = ::posix_spawn(&nPid, strProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(nError, 0) << strProgram;
+    if (nError == 0) {
+        int nStatus = 0;
+        while (::waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
+    }
+    return ReadAll(strOutFile);
+}
+
+TEST_F(PurgeCommandSavedListTest, TheProgramReadsXdgConfigHomeElseHome)
+{
+    ASSERT_EQ(::access(ProgramPath().c_str(), X_OK), 0) << ProgramPath();
+    // $HOME/.config/vorlund.INI names only beta; $XDG_CONFIG_HOME wins over it.
+    WriteAll(m_tree.Path("home/.config/vorlund.INI"), "[Locations]\nCount=1\nPath0=" + Loc("beta") + "\n");
+    const std::string strHome = "HOME=" + m_tree.Path("home");
+    const std::string strXdg = "XDG_CONFIG_HOME=" + m_tree.Path("conf");
+
+    const std::string strBoth = RunProgramWith({strXdg, strHome, "PATH=/usr/bin:/bin"}, m_tree.Path("out1"));
+    EXPECT_EQ(Lines(strBoth).front(), "Purging " + Loc("Alpha")) << strBoth;
+    EXPECT_FALSE(m_tree.Exists("locs/zeta/sub/s.1"));
+
+    m_tree.File("locs/beta/v.1", kOld); // again something to purge
+    const std::string strHomeOnly = RunProgramWith({strHome}, m_tree.Path("out2"));
+    EXPECT_EQ(Lines(strHomeOnly).front(), "Purging " + Loc("beta")) << strHomeOnly;
+    EXPECT_EQ(Lines(strHomeOnly).size(), 4u) << strHomeOnly;
+    EXPECT_FALSE(m_tree.Exists("locs/beta/v.1"));
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "locations/CLocationList.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "locations/CMyCheckListBox.h"
+#include "platform/CFileException.h"
+#include "platform/CProfileFile.h"
+#include "tests/support/CTempTree.h"
+
+namespace {
+
+using Rows = std::vector<LocationEntry>;
+using Buttons = std::pair<BOOL, BOOL>; // "&Purge", "&Remove"
+
+std::string ReadAll(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
+    file << strText;
+}
+
+bool IsReadOnly(const std::string& strPath)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(strPath.c_str(), &st), 0) << strPath;
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+// The list as the main dialog holds it, with the buttons it mirrors.
+class LocationListTest : public ::testing::Test {
+protected:
+    LocationListTest() : m_box(CLocationList::kListStyle), m_list(m_box)
+    {
+        m_list.SetButtonListener([this](BOOL bPurge, BOOL bRemove) { m_buttons.emplace_back(bPurge, bRemove); });
+    }
+
+    void Add(const Rows& rows)
+    {
+        for (const LocationEntry& row : rows)
+            m_list.AddLocation(row.strPath, row.nCheck);
+    }
+
+    std::string IniPath() const { return m_tree.Path("vorlund.INI"); }
+
+    CTempTree m_tree;
+    CMyCheckListBox m_box;
+    CLocationList m_list;
+    std::vector<Buttons> m_buttons; // every run of the enabling rule
+};
+
+TEST_F(LocationListTest, AddingKeepsRowsSortedAndUniqueIgnoringCase)
+{
+    EXPECT_FALSE(m_list.IsPurgeEnabled());
+    EXPECT_FALSE(m_list.IsRemoveEnabled());
+
+    Add({{"C:\\Data", 1}, {"b", 0}, {"A", 2}});
+    m_list.AddLocation("c:\\DATA", 0); // listed already: nothing added, buttons re-evaluated
+    m_list.AddLocation("C:\\Data\\", 0);
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"A", 2}, {"b", 0}, {"C:\\Data", 1}, {"C:\\Data\\", 0}}));
+    EXPECT_EQ(m_buttons, std::vector<Buttons>(5, Buttons{true, false}));
+    // Every row got its own check record, also those added with state 0.
+    EXPECT_EQ(m_box.GetRecordCount(), 4);
+
+    m_list.AddLocation("", 1);
+    EXPECT_EQ(m_list.GetRows().size(), 4u);
+    EXPECT_EQ(m_buttons.size(), 5u) << "empty text must not even re-evaluate the buttons";
+}
+
+TEST_F(LocationListTest, RemoveDeletesExactlyTheSelectedRows)
+{
+    Add({{"/e", 0}, {"/d", 1}, {"/c", 2}, {"/b", 1}, {"/a", 0}});
+    m_box.SetSel(1);
+    m_box.SetSel(3);
+    m_list.OnSelchangeLocations();
+    EXPECT_EQ(m_buttons.back(), (Buttons{true, true}));
+
+    m_list.OnRemove();
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 0}, {"/c", 2}, {"/e", 0}}));
+    EXPECT_EQ(m_buttons.back(), (Buttons{true, false}));
+    EXPECT_EQ(m_box.GetRecordCount(), 3);
+
+    // Without a selection nothing goes, but the rule still runs.
+    const std::size_t nRuns = m_buttons.size();
+    m_list.OnRemove();
+    EXPECT_EQ(m_list.GetRows().size(), 3u);
+    EXPECT_EQ(m_buttons.size(), nRuns + 1);
+
+    m_box.SetSel(-1, true);
+    m_list.OnRemove();
+    EXPECT_EQ(m_list.GetRows(), Rows{});
+    EXPECT_EQ(m_buttons.back(), (Buttons{false, false}));
+    EXPECT_FALSE(m_list.IsPurgeEnabled());
+}
+
+TEST_F(LocationListTest, SaveWritesRowsInListOrderThenCountAndLeavesTheFileReadOnly)
+{
+    Add({{"/srv/z", 1}, {"/srv/B", 2}, {"/srv/a", 0}});
+    CProfileFile profile(IniPath());
+    m_list.SaveLocations(profile); // creates the file
+    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\n"
+                                  "Path0=/srv/a\nSubFolders0=0\n"
+                                  "Path1=/srv/B\nSubFolders1=2\n"
+                                  "Path2=/srv/z\nSubFolders2=1\n"
+                                  "Count=3\n");
+    EXPECT_TRUE(IsReadOnly(IniPath()));
+
+    CMyCheckListBox box(CLocationList::kListStyle);
+    CLocationList loaded(box);
+    loaded.LoadLocations(profile);
+    EXPECT_EQ(loaded.GetRows(), m_list.GetRows());
+    EXPECT_TRUE(loaded.IsPurgeEnabled());
+    EXPECT_FALSE(loaded.IsRemoveEnabled());
+
+    // A second save over the read-only file succeeds and leaves it read-only.
+    m_list.AddLocation("/srv/c", 1);
+    m_list.SaveLocations(profile);
+    EXPECT_EQ(profile.GetProfileString("Locations", "Path2", ""), "/srv/c");
+    EXPECT_EQ(profile.GetProfileInt("Locations", "Count", 0), 4);
+    EXPECT_TRUE(IsReadOnly(IniPath()));
+}
+
+TEST_F(LocationListTest, ShrinkingSavesLeaveStaleKeysThatNoLoadReads)
+{
+    WriteAll(IniPath(), "; my notes\n[Locations]\nCount=0\n[Other]\nx=1\n");
+    CProfileFile profile(IniPath());
+    Add({{"/1", 0}, {"/2", 1}, {"/3", 0}, {"/4", 1}, {"/5", 0}});
+    m_list.SaveLocations(profile);
+
+    for (int i : {4, 3, 2})
+        m_box.SetSel(i);
+    m_list.OnRemove();
+    m_list.SaveLocations(profile);
+    EXPECT_EQ(profile.GetProfileInt("Locations", "Count", -1), 2);
+    EXPECT_EQ(profile.GetProfileString("Locations", "Path4", ""), "/5");
+    CMyCheckListBox box2(CLocationList::kListStyle);
+    CLocationList two(box2);
+    two.LoadLocations(profile);
+    EXPECT_EQ(two.GetRows(), (Rows{{"/1", 0}, {"/2", 1}}));
+
+    m_box.SetSel(-1, true);
+    m_list.OnRemove();
+    m_list.SaveLocations(profile);
+    EXPECT_EQ(profile.GetProfileInt("Locations", "Count", -1), 0);
+    EXPECT_EQ(profile.GetProfileString("Locations", "Path0", ""), "/1");
+    CMyCheckListBox box0(CLocationList::kListStyle);
+    CLocationList none(box0);
+    none.LoadLocations(profile);
+    EXPECT_EQ(none.GetRows(), Rows{});
+    EXPECT_FALSE(none.IsPurgeEnabled());
+
+    const std::string strText = ReadAll(IniPath());
+    EXPECT_EQ(strText.rfind("; my notes\n[Locations]\n", 0), 0u) << strText;
+    EXPECT_NE(strText.find("[Other]\nx=1\n"), std::string::npos) << strText;
+}
+
+TEST_F(LocationListTest, LoadFollowsCountAndSkipsWhatIsMissing)
+{
+    struct Case {
+        const char* pszName;
+        std::string strFile;
+        Rows expected;
+    };
+    const std::vector<Case> cases{
+        {"the same folder twice keeps index 0", "[Locations]\nCount=5\nPath0=C:\\Work\nSubFolders0=1\n"
+                                                "Path4=c:\\WORK\nSubFolders4=0\nPath2=D:\\x\n",
+         {{"C:\\Work", 1}, {"D:\\x", 0}}},
+        {"gap at Path1", "[Locations]\nCount=3\nPath0=/a\nPath2=/c\nSubFolders2=1\n", {{"/a", 0}, {"/c", 1}}},
+        {"empty path skipped", "[Locations]\nCount=2\nPath0=\nSubFolders0=1\nPath1=/b\n", {{"/b", 0}}},
+        {"keys at Count and above are stale", "[Locations]\nCount=2\nPath1=/b\nPath2=/c\nPath9=/z\n", {{"/b", 0}}},
+        {"Count 0", "[Locations]\nCount=0\nPath0=/a\n", {}},
+        {"Count negative", "[Locations]\nCount=-3\nPath0=/a\n", {}},
+        {"Count missing", "[Locations]\nPath0=/a\n", {}},
+        {"no section", "Count=1\nPath0=/a\n", {}},
+        {"other states kept", "[Locations]\nCount=2\nPath0=/a\nSubFolders0=2\nPath1=/b\nSubFolders1=-7\n",
+         {{"/a", 2}, {"/b", -7}}},
+        {"file order does not matter", "[Locations]\nPath1=/B\nCount=2\nPATH0=/a\nsubfolders1=1\n",
+         {{"/a", 0}, {"/B", 1}}},
+        {"only the %d spelling of an index", "[Locations]\nCount=3\nPath01=/x\nPath+1=/y\nPath 1=/z\nPath2=/c\n",
+         {{"/c", 0}}},
+        {"a huge Count costs only the file's keys",
+         "[Locations]\nCount=2000000000\nPath1999999999=/last\nPath5=/five\nSubFolders5=1\n"
+         "Path2000000000=/beyond\nPath0=/first\n",
+         {{"/first", 0}, {"/five", 1}, {"/last", 0}}},
+        {"garbage and long lines",
+         std::string("\xff\xfe\0junk\n", 8) + std::string(10000, 'q') + "\n[Locations\nCount=2\nPath0=/g\n"
+             + "Path1=" + std::string(5000, 'L') + "\n",
+         {{"/g", 0}, {std::string(4095, 'L'), 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        WriteAll(IniPath(), c.strFile);
+        CMyCheckListBox box(CLocationList::kListStyle);
+        CLocationList list(box);
+        list.LoadLocations(CProfileFile(IniPath()));
+        EXPECT_EQ(list.GetRows(), c.expected);
+        EXPECT_EQ(list.IsPurgeEnabled(), !c.expected.empty());
+        EXPECT_FALSE(list.IsRemoveEnabled());
+    }
+
+    m_list.LoadLocations(CProfileFile(m_tree.Path("missing.INI")));
+    EXPECT_EQ(m_list.GetRows(), Rows{});
+    EXPECT_TRUE(m_buttons.empty());
+}
+
+// A file whose mode cannot be changed: the chosen call to change it fails.
+class CLockedProfileFile final : public CProfileFile {
+public:
+    CLockedProfileFile(std::string strPath, int nFailingCall) : CProfileFile(std::move(strPath)), m_nFailingCall(nFailingCall)
+    {
+    }
+
+protected:
+    int ChangeMode(const std::string& strPath, mode_t nMode) override
+    {
+        return ++m_nCalls == m_nFailingCall ? EPERM : CProfileFile::ChangeMode(strPath, nMode);
+    }
+
+private:
+    int m_nFailingCall;
+    int m_nCalls = 0;
+};
+
+TEST_F(LocationListTest, AnAttributeThatCannotBeChangedStopsTheSave)
+{
+    const std::string strBefore = "[Locations]\nCount=1\nPath0=/old\n";
+    Add({{"/new", 1}});
+
+    // Before the writes: nothing is written.
+    WriteAll(IniPath(), strBefore);
+    CLockedProfileFile before(IniPath(), 1);
+    try {
+        m_list.SaveLocations(before);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(CLocationList::GetFileErrorMessage(e), "Access to an unnamed file was denied.");
+    }
+    EXPECT_EQ(ReadAll(IniPath()), strBefore);
+
+    // After the writes: the keys are written, the file stays writable.
+    CLockedProfileFile after(IniPath(), 2);
+    EXPECT_THROW(m_list.SaveLocations(after), CFileException);
+    EXPECT_EQ(after.GetProfileString("Locations", "Path0", ""), "/new");
+    EXPECT_FALSE(IsReadOnly(IniPath()));
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"/new", 1}}));
+}
+
+TEST_F(LocationListTest, WritesThatFailAreNotReported)
+{
+    m_tree.File("plain");
+    Add({{"/a", 1}});
+    CProfileFile profile(m_tree.Path("plain/vorlund.INI"));
+    EXPECT_NO_THROW(m_list.SaveLocations(profile));
+    EXPECT_EQ(ReadAll(m_tree.Path("plain")), "");
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 1}}));
+}
+
+TEST(CLocationListMessages, FileErrorTextNamesTheFile)
+{
+    struct Case {
+        int nCause;
+        const char* pszFile;
+        const char* pszExpected;
+    };
+    const std::vector<Case> cases{
+        {CFileException::accessDenied, "", "Access to an unnamed file was denied."},
+        {CFileException::accessDenied, "/etc/x.INI", "Access to /etc/x.INI was denied."},
+        {CFileException::fileNotFound, "", "An unnamed file could not be found."},
+        {CFileException::diskFull, "f", "The disk is full; f could not be written."},
+        {99, "", "An unexpected error occurred while accessing an unnamed file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszExpected);
+        EXPECT_EQ(CLocationList::GetFileErrorMessage(CFileException(c.nCause, 0, c.pszFile)), c.pszExpected);
+    }
+}
+
+} // namespace
