@@ -14,18 +14,18 @@ void CFile::Remove(CFileFind& find)
     if (find.IsDirectory())
         CFileException::ThrowOsError(EISDIR);
 
-    CFolderListing& listing = find.GetListing();
-    CFileSystem& fs = listing.GetFileSystem();
-    const char* pszName = find.GetFileName().c_str();
-
-    struct stat st {};
-    if (int nError = fs.StatEntry(listing.GetFd(), pszName, st))
+    // The permission bits come from the scan's own look at the entry when
+    // it had one (every version has): a purge step takes milliseconds, and
+    // a second status call per removal would cost as much as the listing.
+    mode_t nMode = 0;
+    if (int nError = find.Examine(nMode))
         CFileException::ThrowOsError(nError);
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(nMode))
         CFileException::ThrowOsError(EISDIR);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    if (!S_ISLNK(nMode) && (nMode & S_IWUSR) == 0)
         CFileException::ThrowOsError(EACCES);
-    if (int nError = fs.RemoveEntry(listing.GetFd(), pszName))
+    CFolderListing& listing = find.GetListing();
+    if (int nError = listing.GetFileSystem().RemoveEntry(listing.GetFd(), find.GetFileName().c_str()))
         CFileException::ThrowOsError(nError);
     find.MarkRemoved();
 }

@@ -1,7 +1,5 @@
 #include "platform/CFileFind.h"
 
-#include <sys/stat.h>
-
 BOOL CFileFind::MatchesStem(std::string_view strName, std::string_view strStemName)
 {
     return strName.size() > strStemName.size() && strName.starts_with(strStemName)
@@ -73,11 +71,17 @@ BOOL CFileFind::IsDirectory() const
 
 BOOL CFileFind::GetLastWriteTime(CTime& time) const
 {
-    struct stat st {};
-    if (m_pListing->GetFileSystem().StatEntry(m_pListing->GetFd(), GetFileName().c_str(), st) != 0)
+    if (m_pListing->Examine(m_nCurrent) != 0)
         return false;
-    time = st.st_mtim.tv_sec;
+    time = m_pListing->GetEntry(m_nCurrent).mtime;
     return true;
+}
+
+int CFileFind::Examine(mode_t& nMode) const
+{
+    const int nError = m_pListing->Examine(m_nCurrent);
+    nMode = m_pListing->GetEntry(m_nCurrent).nMode;
+    return nError;
 }
 
 void CFileFind::MarkRemoved()

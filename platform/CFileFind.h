@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "platform/CFolderListing.h"
 #include "platform/Types.h"
 
@@ -39,6 +41,8 @@ public:
     BOOL IsDirectory() const;
     // Its last-write time; FALSE when it can no longer be examined.
     BOOL GetLastWriteTime(CTime& time) const;
+    // Its status as CFolderListing::Examine gives it: 0 or errno.
+    int Examine(mode_t& nMode) const;
     CFolderListing& GetListing() const { return *m_pListing; }
     // Records that the current entry has been removed from the folder.
     void MarkRemoved();

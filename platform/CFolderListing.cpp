@@ -56,16 +56,34 @@ void CFolderListing::ReadEntries()
     m_fs.ReadFolder(m_handle.Get(), raw); // what was read before a failure still counts
     m_entries.reserve(raw.size());
     for (CDirEntry& entry : raw) {
-        if (entry.nType == EEntryType::unknown) {
+        CEntry listed{std::move(entry.strName), entry.nType};
+        if (listed.nType == EEntryType::unknown) {
             struct stat st {};
-            if (m_fs.StatEntry(m_handle.Get(), entry.strName.c_str(), st) != 0)
+            if (m_fs.StatEntry(m_handle.Get(), listed.strName.c_str(), st) != 0)
                 continue; // gone already
-            entry.nType = TypeFromMode(st.st_mode);
+            listed.nType = TypeFromMode(st.st_mode);
+            listed.bExamined = true;
+            listed.nMode = st.st_mode;
+            listed.mtime = st.st_mtim.tv_sec;
         }
-        m_entries.push_back(CEntry{std::move(entry.strName), entry.nType, false});
+        m_entries.push_back(std::move(listed));
     }
     std::sort(m_entries.begin(), m_entries.end(),
               [](const CEntry& a, const CEntry& b) { return a.strName < b.strName; });
+}
+
+int CFolderListing::Examine(std::size_t i)
+{
+    CEntry& entry = m_entries[i];
+    if (entry.bExamined)
+        return 0;
+    struct stat st {};
+    if (int nError = m_fs.StatEntry(m_handle.Get(), entry.strName.c_str(), st))
+        return nError;
+    entry.bExamined = true;
+    entry.nMode = st.st_mode;
+    entry.mtime = st.st_mtim.tv_sec;
+    return 0;
 }
 
 std::string CFolderListing::GetFilePath(std::string_view strName) const

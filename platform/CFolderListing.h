@@ -17,6 +17,7 @@
 
 #include "platform/CFileSystem.h"
 #include "platform/CFolderHandle.h"
+#include "platform/Types.h"
 
 class CFolderListing final {
 public:
@@ -24,6 +25,10 @@ public:
         std::string strName;
         EEntryType nType = EEntryType::unknown;
         bool bRemoved = false;
+        // Set by the first Examine; the later ones answer from here.
+        bool bExamined = false;
+        mode_t nMode = 0;
+        CTime mtime = 0;
     };
 
     // Lists a location. Only an absolute path is opened: a relative one would
@@ -44,6 +49,11 @@ public:
     std::size_t GetCount() const { return m_entries.size(); }
     const CEntry& GetEntry(std::size_t i) const { return m_entries[i]; }
     void MarkRemoved(std::size_t i) { m_entries[i].bRemoved = true; }
+
+    // The status of entry i (never following a symbolic link), looked up
+    // once: the scan reads a version's time and the deletion pass its
+    // permission bits from the same call. Returns 0 or errno.
+    int Examine(std::size_t i);
 
     // The folder's path joined with a name: a "/" between them unless the
     // path already ends with one.

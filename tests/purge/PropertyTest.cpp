@@ -130,7 +130,10 @@ TEST(NameRuleProperty, ParseVersionNumberReadsAsAtoiWithWrap)
         // Every number survives its own decimal text, with sign and padding.
         const UINT n = gen.AnyUint();
         ASSERT_EQ(ParseVersionNumber(std::to_string(n)), n);
-        ASSERT_EQ(ParseVersionNumber(" \t+" + std::to_string(n) + "x"), n);
+        std::string strPadded = " \t+";
+        strPadded += std::to_string(n);
+        strPadded += 'x';
+        ASSERT_EQ(ParseVersionNumber(strPadded), n);
         ASSERT_EQ(ParseVersionNumber("-" + std::to_string(n)), 0u - n);
         // n + k * 2^32 reads as n.
         const std::uint64_t nBig = n + (static_cast<std::uint64_t>(gen.Below(1000) + 1) << 32);
