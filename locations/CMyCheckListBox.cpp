@@ -31,6 +31,19 @@ std::intptr_t CMyCheckListBox::UserDataOf(std::intptr_t nRaw) const
     return pRecord ? pRecord->m_nUserData : nRaw;
 }
 
+CMyCheckListBox::CheckItemData* CMyCheckListBox::AttachRecord(int nIndex)
+{
+    const std::intptr_t nRaw = DefGetItemData(nIndex);
+    if (nRaw == LB_ERR)
+        return nullptr;
+    CheckItemData* pRecord = RecordOf(nRaw);
+    if (!pRecord)
+        pRecord = &NewRecord(0);
+    // Stored again even when it was there: the store's answer is not examined.
+    DefSetItemData(nIndex, reinterpret_cast<std::intptr_t>(pRecord));
+    return pRecord;
+}
+
 CMyCheckListBox::CheckItemData& CMyCheckListBox::NewRecord(std::intptr_t nUserData)
 {
     auto pRecord = std::make_unique<CheckItemData>(nUserData);
@@ -62,27 +75,19 @@ void CMyCheckListBox::SetCheck(int nIndex, int nCheck)
 {
     if (nCheck == 2 && (m_nCheckStyle == BS_CHECKBOX || m_nCheckStyle == BS_AUTOCHECKBOX))
         return;
-    const std::intptr_t nRaw = DefGetItemData(nIndex);
-    if (nRaw == LB_ERR)
-        return;
-    CheckItemData* pRecord = RecordOf(nRaw);
+    CheckItemData* pRecord = AttachRecord(nIndex);
     if (!pRecord)
-        pRecord = &NewRecord(0);
+        return;
     pRecord->m_nCheck = nCheck;
-    DefSetItemData(nIndex, reinterpret_cast<std::intptr_t>(pRecord));
     RedrawCheckBox(nIndex);
 }
 
 void CMyCheckListBox::Enable(int nIndex, BOOL bEnabled)
 {
-    const std::intptr_t nRaw = DefGetItemData(nIndex);
-    if (nRaw == LB_ERR)
-        return;
-    CheckItemData* pRecord = RecordOf(nRaw);
+    CheckItemData* pRecord = AttachRecord(nIndex);
     if (!pRecord)
-        pRecord = &NewRecord(0);
+        return;
     pRecord->m_bEnabled = bEnabled;
-    DefSetItemData(nIndex, reinterpret_cast<std::intptr_t>(pRecord));
     CRect rect;
     if (GetItemRect(nIndex, rect) != LB_ERR)
         InvalidateRect(rect);

@@ -184,6 +184,9 @@ private:
     CheckItemData* RecordOf(std::intptr_t nRaw) const;
     std::intptr_t UserDataOf(std::intptr_t nRaw) const;
     CheckItemData& NewRecord(std::intptr_t nUserData);
+    // The record of a valid row, made and stored when it has none; nullptr
+    // for an invalid index.
+    CheckItemData* AttachRecord(int nIndex);
     void FreeRecord(std::intptr_t nRaw);
     int WrapAndInsert(int nIndex, std::intptr_t nData, BOOL bAdd);
     int FindByUserData(int nStart, std::intptr_t nData) const;

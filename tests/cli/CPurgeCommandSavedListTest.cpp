@@ -20,6 +20,7 @@
 
 #include "tests/cli/CliTestSupport.h"
 #include "tests/support/CTempTree.h"
+#include "tests/support/FileText.h"
 
 using cli_test::Lines;
 using cli_test::RunCommand;
@@ -30,19 +31,6 @@ namespace {
 
 constexpr CTime kOld = 1'500'000'000;
 constexpr CTime kNew = 1'500'000'100;
-
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& strPath, const std::string& strText)
-{
-    fs::create_directories(fs::path(strPath).parent_path());
-    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
-    file << strText;
-}
 
 struct CFileState {
     std::string strText;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/support/CTempTree.h"
+#include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +43,6 @@ struct CProcessResult {
     std::string strOut;
     std::string strErr;
 };
-
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // Reads the pty's master side until the slave side is gone.
 std::string Drain(int nMaster)

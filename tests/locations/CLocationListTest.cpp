@@ -15,23 +15,12 @@
 #include "platform/CFileException.h"
 #include "platform/CProfileFile.h"
 #include "tests/support/CTempTree.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 using Rows = std::vector<LocationEntry>;
 using Buttons = std::pair<BOOL, BOOL>; // "&Purge", "&Remove"
-
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
-    file << strText;
-}
 
 bool IsReadOnly(const std::string& strPath)
 {

@@ -15,23 +15,12 @@
 #include "platform/CFileException.h"
 #include "platform/CProfileFile.h"
 #include "tests/support/CTempTree.h"
+#include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
-    file << strText;
-}
 
 mode_t ModeOf(const std::string& strPath)
 {

@@ -11,26 +11,11 @@
 
 #include "platform/CFileFind.h"
 #include "purge/VersionSplit.h"
+#include "tests/support/NameRuleReference.h"
 
 namespace {
 
 constexpr int kCases = 5000;
-constexpr std::uint64_t k2To32 = 1ull << 32;
-
-// atoi's reading: C white space, one sign, decimal digits; modulo 2^32.
-UINT RefParse(std::string_view strText)
-{
-    std::size_t i = strText.find_first_not_of(" \t\n\v\f\r");
-    if (i == std::string_view::npos)
-        return 0;
-    bool bNegative = false;
-    if (strText[i] == '+' || strText[i] == '-')
-        bNegative = strText[i++] == '-';
-    std::uint64_t nValue = 0;
-    for (; i < strText.size() && std::string_view("0123456789").find(strText[i]) != std::string_view::npos; ++i)
-        nValue = (nValue * 10 + static_cast<std::uint64_t>(strText[i] - '0')) % k2To32;
-    return static_cast<UINT>(bNegative ? (k2To32 - nValue) % k2To32 : nValue);
-}
 
 struct CRefSplit {
     std::string strStem;
@@ -40,20 +25,11 @@ struct CRefSplit {
 
 CRefSplit RefSplit(const std::string& strName)
 {
-    std::size_t nDot = std::string::npos;
-    for (std::size_t i = 0; i < strName.size(); ++i)
-        if (strName[i] == '.')
-            nDot = i;
+    const std::size_t nDot = reference::LastDot(strName);
     if (nDot == std::string::npos)
         return {strName, 0, false};
-    const UINT nVersion = RefParse(std::string_view(strName).substr(nDot + 1));
+    const UINT nVersion = reference::ParseNumber(std::string_view(strName).substr(nDot + 1));
     return {strName.substr(0, nDot), nVersion, nVersion != 0 && nDot != 0};
-}
-
-// The name is the stem, ".", then anything.
-bool RefMatches(const std::string& strName, const std::string& strStem)
-{
-    return strName.size() > strStem.size() && strStem + "." + strName.substr(strStem.size() + 1) == strName;
 }
 
 class CNameGenerator {
@@ -123,7 +99,7 @@ TEST(NameRuleProperty, ParseVersionNumberReadsAsAtoiWithWrap)
     for (int i = 0; i < kCases; ++i) {
         const std::string strText = gen.Name();
         const UINT nParsed = ParseVersionNumber(strText);
-        ASSERT_EQ(nParsed, RefParse(strText)) << "text '" << strText << "'";
+        ASSERT_EQ(nParsed, reference::ParseNumber(strText)) << "text '" << strText << "'";
         if (strText.find("-") != std::string::npos && nParsed > 0x80000000u)
             ++nNegative;
 
@@ -182,7 +158,7 @@ TEST(NameRuleProperty, MatchesStemIsStemDotAnything)
         SCOPED_TRACE("name '" + strName + "', stem '" + strStem + "'");
 
         const BOOL bMatches = CFileFind::MatchesStem(strName, strStem);
-        ASSERT_EQ(bMatches, RefMatches(strName, strStem));
+        ASSERT_EQ(bMatches, reference::Matches(strName, strStem));
         (bMatches ? nMatches : nMisses)++;
 
         // The bare stem never matches its own pattern...
