@@ -124,7 +124,23 @@ struct CKeyValue {
     std::string strValue;
 };
 
-std::vector<CKeyValue> ReadSection(const CProfileFile& profile, const std::string& strSection)
+// A value in one pair of matching quotes reads without them.
+std::string_view Unquote(std::string_view strValue)
+{
+    if (strValue.size() >= 2 && (strValue.front() == '"' || strValue.front() == '\'')
+        && strValue.back() == strValue.front())
+        return strValue.substr(1, strValue.size() - 2);
+    return strValue;
+}
+
+bool IsQuotedIn(std::string_view strText, const std::string& strValue)
+{
+    return strText.find('"' + strValue + '"') != std::string_view::npos
+        || strText.find('\'' + strValue + '\'') != std::string_view::npos;
+}
+
+std::vector<CKeyValue> ReadSection(const CProfileFile& profile, const std::string& strSection,
+                                   std::string_view strText)
 {
     std::vector<CKeyValue> values;
     for (const std::string& strKey : profile.GetProfileKeys(strSection)) {
@@ -132,8 +148,8 @@ std::vector<CKeyValue> ReadSection(const CProfileFile& profile, const std::strin
         FUZZ_CHECK(strValue != kAbsent);
         FUZZ_CHECK(strValue.size() <= CProfileFile::kMaxValueLength);
         FUZZ_CHECK(strValue.find('\0') == std::string::npos);
-        FUZZ_CHECK(strValue.empty() || (Trim(strValue).size() == strValue.size()
-                                         || strValue.size() == CProfileFile::kMaxValueLength));
+        FUZZ_CHECK(strValue.empty() || Trim(strValue).size() == strValue.size()
+                   || strValue.size() == CProfileFile::kMaxValueLength || IsQuotedIn(strText, strValue));
         static_cast<void>(profile.GetProfileInt(strSection, strKey, 0));
         values.push_back({strKey, strValue});
     }
@@ -154,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     CProfileFile profile(strPath);
     const std::string strSection = SectionNamedIn(strInput);
-    const std::vector<CKeyValue> before = ReadSection(profile, strSection);
-    static_cast<void>(ReadSection(profile, "Locations"));
+    const std::vector<CKeyValue> before = ReadSection(profile, strSection, strInput);
+    static_cast<void>(ReadSection(profile, "Locations", strInput));
     FUZZ_CHECK(ReadFile(strPath) == strInput); // reading changes nothing
 
     // Write a key the section holds, or a new one.
@@ -166,11 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         return 0;
     FUZZ_CHECK(profile.WriteProfileString(strSection, strKey, strValue));
 
-    const std::string strExpected(Trim(strValue).substr(0, CProfileFile::kMaxValueLength));
+    const std::string strExpected(Unquote(Trim(strValue)).substr(0, CProfileFile::kMaxValueLength));
     FUZZ_CHECK(profile.GetProfileString(strSection, strKey, kAbsent) == strExpected);
 
     // Every other key of the section reads as before.
-    const std::vector<CKeyValue> after = ReadSection(profile, strSection);
+    const std::vector<CKeyValue> after = ReadSection(profile, strSection, ReadFile(strPath));
     for (const CKeyValue& old : before) {
         if (EqualNoCase(old.strKey, strKey))
             continue;

@@ -106,13 +106,23 @@ void VisitLines(std::string_view strText, std::string_view strSection, FnVisit f
     }
 }
 
+// A value written by hand in one pair of matching quotes reads without them,
+// as the profile service reads it: Path0="/srv/my files".
+std::string_view Unquote(std::string_view strValue)
+{
+    if (strValue.size() >= 2 && (strValue.front() == '"' || strValue.front() == '\'')
+        && strValue.back() == strValue.front())
+        return strValue.substr(1, strValue.size() - 2);
+    return strValue;
+}
+
 std::optional<std::string_view> FindValue(std::string_view strText, std::string_view strSection,
                                           std::string_view strKey)
 {
     std::optional<std::string_view> value;
     VisitLines(strText, strSection, [&](const CProfileLine& line, bool bInSection) {
         if (bInSection && line.nKind == ELineKind::key && EqualNoCase(line.strName, strKey)) {
-            value = Trim(line.strValue.substr(0, line.strValue.find('\0')));
+            value = Unquote(Trim(line.strValue.substr(0, line.strValue.find('\0'))));
             return true;
         }
         return false;

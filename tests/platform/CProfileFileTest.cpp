@@ -48,6 +48,9 @@ TEST_F(ProfileFileTest, ReadsKeysIgnoringCaseAndBlanksAndGivesDefaultsForTheRest
             "=no name\n"
             "SubFolders0=1\n"
             "nul=ab \0cd\n"
+            "quoted= \"/srv/my files \" \n"
+            "single='x'\n"
+            "half=\"/srv\n"
             "[Other]\n"
             "Path2=/other\n"
             "[LOCATIONS]\n"
@@ -66,6 +69,9 @@ TEST_F(ProfileFileTest, ReadsKeysIgnoringCaseAndBlanksAndGivesDefaultsForTheRest
         {"Locations", "path1", "<none>"},
         {"Locations", "Path2", "/later section"},
         {"Locations", "nul", "ab"},
+        {"Locations", "quoted", "/srv/my files "},
+        {"Locations", "single", "x"},
+        {"Locations", "half", "\"/srv"},
         {"Locations", "last", "no line break"},
         {"Other", "path2", "/other"},
         {"Missing", "Path0", "<none>"},
@@ -76,7 +82,8 @@ TEST_F(ProfileFileTest, ReadsKeysIgnoringCaseAndBlanksAndGivesDefaultsForTheRest
     }
     EXPECT_EQ(profile.GetProfileInt("Locations", "SubFolders0", 7), 1);
     EXPECT_EQ(profile.GetProfileKeys("locations"),
-              (std::vector<std::string>{"PATH0", "SubFolders0", "nul", "Path0", "Path2", "last"}));
+              (std::vector<std::string>{"PATH0", "SubFolders0", "nul", "quoted", "single", "half", "Path0", "Path2",
+                                        "last"}));
 }
 
 TEST_F(ProfileFileTest, IntegersAreSignedDecimalTextHeldToThirtyTwoBits)
