@@ -114,13 +114,17 @@ void CLocationList::EnableButtons()
 void CLocationList::SaveLocations(CProfileFile& profile) const
 {
     profile.SetProfileReadOnly(false);
+    CProfileFile::CKeyValues keyValues;
     int i = 0;
     for (std::string strPath; m_listLocations.GetTextLen(i) != LB_ERR; ++i) {
         m_listLocations.GetText(i, strPath);
-        profile.WriteProfileString(kSection, PathKey(i), strPath);
-        profile.WriteProfileInt(kSection, SubFoldersKey(i), m_listLocations.GetCheck(i));
+        keyValues.emplace_back(PathKey(i), strPath);
+        keyValues.emplace_back(SubFoldersKey(i), std::to_string(m_listLocations.GetCheck(i)));
     }
-    profile.WriteProfileInt(kSection, kCountKey, i);
+    keyValues.emplace_back(kCountKey, std::to_string(i));
+    // One replacement of the file for the whole list: a crash never leaves
+    // new rows under an old "Count".
+    profile.WriteProfileStrings(kSection, keyValues);
     profile.SetProfileReadOnly(true);
 }
 

@@ -52,9 +52,11 @@ public:
     void OnRemove();
     void OnSelchangeLocations();
 
-    // Clears the file's read-only attribute, writes every row and "Count",
-    // and sets the attribute again; the results of the writes are not
-    // examined (a write that fails leaves the file as it was). A failure to
+    // Clears the file's read-only attribute, writes every row and "Count"
+    // in one replacement of the file, and sets the attribute again; the
+    // result of the write is not examined (a write that fails leaves the
+    // file as it was; a row whose text cannot be stored, such as one
+    // holding a line break, is left out). A failure to
     // change the attribute throws the CFileException and ends the save
     // there: before the writes nothing is written, after them the file stays
     // writable.

@@ -392,10 +392,13 @@ std::vector<std::string> CProfileFile::GetProfileKeys(std::string_view strSectio
 BOOL CProfileFile::WriteProfileString(std::string_view strSection, std::string_view strKey,
                                       std::string_view strValue)
 {
+    return WriteProfileStrings(strSection, {{std::string(strKey), std::string(strValue)}});
+}
+
+BOOL CProfileFile::WriteProfileStrings(std::string_view strSection, const CKeyValues& keyValues)
+{
     strSection = Trim(strSection);
-    strKey = Trim(strKey);
-    if (m_strPath.empty() || !IsWritableSection(strSection) || !IsWritableKey(strKey)
-        || HasAny(strValue, kLineBreaks))
+    if (m_strPath.empty() || !IsWritableSection(strSection))
         return false;
 
     const std::string strTarget = ResolveTarget();
@@ -408,8 +411,21 @@ BOOL CProfileFile::WriteProfileString(std::string_view strSection, std::string_v
         return false;
     if (!bExists && CreateFolders(FolderOf(strTarget)) != 0)
         return false;
-    return ReplaceContents(strTarget, ApplyWrite(strText, strSection, strKey, strValue), bExists ? &st : nullptr)
-        == 0;
+
+    bool bAll = true;
+    bool bAny = false;
+    for (const auto& [strName, strValue] : keyValues) {
+        const std::string_view strKey = Trim(strName);
+        if (!IsWritableKey(strKey) || HasAny(strValue, kLineBreaks)) {
+            bAll = false;
+            continue;
+        }
+        strText = ApplyWrite(strText, strSection, strKey, strValue);
+        bAny = true;
+    }
+    if (!bAny)
+        return false;
+    return ReplaceContents(strTarget, strText, bExists ? &st : nullptr) == 0 && bAll;
 }
 
 BOOL CProfileFile::WriteProfileInt(std::string_view strSection, std::string_view strKey, int nValue)

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -69,6 +70,13 @@ public:
     BOOL WriteProfileString(std::string_view strSection, std::string_view strKey, std::string_view strValue);
     // The value as signed decimal text.
     BOOL WriteProfileInt(std::string_view strSection, std::string_view strKey, int nValue);
+
+    // Several keys of one section in one replacement of the file, in order,
+    // each as WriteProfileString would write it: a crash leaves either all of
+    // them or none. A key that could not be written alone (see above) is
+    // left out and the others still go. TRUE when every key was written.
+    using CKeyValues = std::vector<std::pair<std::string, std::string>>;
+    BOOL WriteProfileStrings(std::string_view strSection, const CKeyValues& keyValues);
 
     // The read-only attribute is the owner write bit: clear = read-only.
     // Sets (bSet) or clears it and writes the mode back, also when nothing

@@ -247,6 +247,39 @@ TEST_F(LocationListTest, AnAttributeThatCannotBeChangedStopsTheSave)
     EXPECT_EQ(m_list.GetRows(), (Rows{{"/new", 1}}));
 }
 
+// Counts the replacements of the file a save makes.
+class CCountingProfileFile final : public CProfileFile {
+public:
+    using CProfileFile::CProfileFile;
+    int m_nReplacements = 0;
+
+protected:
+    int ReplaceFile(const std::string& strFrom, const std::string& strTo) override
+    {
+        ++m_nReplacements;
+        return CProfileFile::ReplaceFile(strFrom, strTo);
+    }
+};
+
+// The whole list goes in one replacement, so a crash cannot leave new rows
+// under an old "Count"; a row whose text the file cannot hold (a line break
+// in a folder name) is left out, and the rest is saved.
+TEST_F(LocationListTest, SaveIsOneReplacementAndSkipsRowsTheFileCannotHold)
+{
+    WriteAll(IniPath(), "[Locations]\nCount=1\nPath0=/old\n");
+    Add({{"/a", 1}, {"/b\nc", 0}, {"/d", 2}});
+    CCountingProfileFile profile(IniPath());
+    m_list.SaveLocations(profile);
+    EXPECT_EQ(profile.m_nReplacements, 1);
+    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\nCount=3\nPath0=/a\nSubFolders0=1\nSubFolders1=0\n"
+                                  "Path2=/d\nSubFolders2=2\n");
+
+    CMyCheckListBox box(CLocationList::kListStyle);
+    CLocationList loaded(box);
+    loaded.LoadLocations(profile);
+    EXPECT_EQ(loaded.GetRows(), (Rows{{"/a", 1}, {"/d", 2}}));
+}
+
 TEST_F(LocationListTest, WritesThatFailAreNotReported)
 {
     m_tree.File("plain");
