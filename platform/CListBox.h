@@ -153,7 +153,7 @@ public:
     // answers 0 when stored.
     virtual std::intptr_t GetItemData(int nIndex) const;
     virtual int SetItemData(int nIndex, std::intptr_t nData);
-    // The list box's own item data, past any override above (DefWindowProc).
+    // The list box's own (raw) item data, past any override above.
     std::intptr_t DefGetItemData(int nIndex) const;
     int DefSetItemData(int nIndex, std::intptr_t nData);
 
