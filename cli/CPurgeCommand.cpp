@@ -36,8 +36,8 @@ constexpr const char* kHelp =
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
-    "Exit status: 0 when no error was reported, 1 when at least one was,\n"
-    "2 for a usage error.\n";
+    "Exit status: 0 when no error was reported, 1 when at least one was or\n"
+    "the output could not be written, 2 for a usage error.\n";
 
 enum class EColour { automatic, always, never };
 
