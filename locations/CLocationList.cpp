@@ -7,6 +7,7 @@
 #include "locations/CMyCheckListBox.h"
 #include "platform/CFileException.h"
 #include "platform/CProfileFile.h"
+#include "platform/NoCase.h"
 
 namespace {
 
@@ -26,14 +27,10 @@ std::string SubFoldersKey(int nIndex)
 // non-negative int: no sign, no leading zero.
 bool ParsePathIndex(std::string_view strKey, int& nIndex)
 {
-    constexpr std::string_view kPrefix = "path";
-    if (strKey.size() <= kPrefix.size() || strKey.size() > kPrefix.size() + 10)
+    constexpr std::string_view kPrefix = "Path";
+    if (strKey.size() <= kPrefix.size() || strKey.size() > kPrefix.size() + 10
+        || !EqualNoCase(strKey.substr(0, kPrefix.size()), kPrefix))
         return false;
-    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-        const char c = strKey[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kPrefix[i])
-            return false;
-    }
     const std::string_view strDigits = strKey.substr(kPrefix.size());
     if (strDigits.size() > 1 && strDigits[0] == '0')
         return false;

@@ -1,16 +1,8 @@
 #include "platform/CListBox.h"
 
+#include "platform/NoCase.h"
+
 #include <algorithm>
-
-namespace {
-
-unsigned char Fold(char c)
-{
-    unsigned char b = static_cast<unsigned char>(c);
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-
-} // namespace
 
 CListBox::CListBox(UINT nStyle) : m_nStyle(nStyle) {}
 
@@ -24,17 +16,6 @@ BOOL CListBox::HasStrings() const
 {
     return (m_nStyle & LBS_HASSTRINGS) != 0 ||
            (m_nStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0;
-}
-
-int CListBox::CompareNoCase(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = Fold(a[i]), cb = Fold(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // --- Rows

@@ -224,10 +224,6 @@ public:
     void InvalidateRect(const CRect& rect, BOOL bErase = true);
     void Invalidate(BOOL bErase = true) { InvalidateRect(GetClientRect(), bErase); }
 
-    // <0, 0 or >0 as a sorts before, with or after b: bytes compared after
-    // folding ASCII upper case to lower case.
-    static int CompareNoCase(std::string_view a, std::string_view b);
-
 protected:
     // The deletion notice (WM_DELETEITEM reaching the control): a row with
     // non-zero raw item data is about to leave the list. Calls DeleteItem.

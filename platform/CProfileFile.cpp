@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/CFileException.h"
+#include "platform/NoCase.h"
 
 namespace {
 
@@ -26,23 +27,6 @@ std::string_view Trim(std::string_view str)
     if (nFirst == std::string_view::npos)
         return {};
     return str.substr(nFirst, str.find_last_not_of(kBlanks) - nFirst + 1);
-}
-
-unsigned char Fold(char c)
-{
-    const unsigned char b = static_cast<unsigned char>(c);
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    }
-    return true;
 }
 
 enum class ELineKind { other, section, key };
