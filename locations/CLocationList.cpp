@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <map>
 
 #include "locations/CMyCheckListBox.h"
 #include "platform/CFileException.h"
@@ -10,6 +11,10 @@
 #include "platform/NoCase.h"
 
 namespace {
+
+struct CNoCaseLess {
+    bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
 
 constexpr std::string_view kCountKey = "Count";
 
@@ -127,23 +132,32 @@ void CLocationList::SaveLocations(CProfileFile& profile) const
 
 void CLocationList::LoadLocations(const CProfileFile& profile)
 {
-    const int nCount = profile.GetProfileInt(kSection, kCountKey, 0);
+    // One read of the file. Where a key is listed twice the first counts, as
+    // for the profile's own getters.
+    std::map<std::string, std::string, CNoCaseLess> values;
+    for (auto& [strKey, strValue] : profile.GetProfileSection(kSection))
+        values.emplace(std::move(strKey), std::move(strValue));
+    auto valueOf = [&values](const std::string& strKey) -> std::string_view {
+        const auto it = values.find(strKey);
+        return it == values.end() ? std::string_view() : std::string_view(it->second);
+    };
+
+    const int nCount = CProfileFile::ParseProfileInt(valueOf(std::string(kCountKey)), 0);
     if (nCount <= 0)
         return;
     // The indices below "Count" that have a Path key, in increasing order:
     // exactly the ones a walk from 0 to "Count" - 1 would find a path at.
     std::vector<int> indices;
-    for (const std::string& strKey : profile.GetProfileKeys(kSection)) {
+    for (const auto& [strKey, strValue] : values) {
         int nIndex = 0;
         if (ParsePathIndex(strKey, nIndex) && nIndex < nCount)
             indices.push_back(nIndex);
     }
     std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     for (int i : indices) {
-        const std::string strPath = profile.GetProfileString(kSection, PathKey(i), "");
+        const std::string_view strPath = valueOf(PathKey(i));
         if (!strPath.empty())
-            AddLocation(strPath, profile.GetProfileInt(kSection, SubFoldersKey(i), 0));
+            AddLocation(strPath, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0));
     }
 }
 

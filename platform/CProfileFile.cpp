@@ -100,13 +100,20 @@ std::string_view Unquote(std::string_view strValue)
     return strValue;
 }
 
+// A key's value as the readers give it: up to its first NUL, blanks trimmed,
+// one pair of matching quotes taken off.
+std::string_view ValueOf(const CProfileLine& line)
+{
+    return Unquote(Trim(line.strValue.substr(0, line.strValue.find('\0'))));
+}
+
 std::optional<std::string_view> FindValue(std::string_view strText, std::string_view strSection,
                                           std::string_view strKey)
 {
     std::optional<std::string_view> value;
     VisitLines(strText, strSection, [&](const CProfileLine& line, bool bInSection) {
         if (bInSection && line.nKind == ELineKind::key && EqualNoCase(line.strName, strKey)) {
-            value = Unquote(Trim(line.strValue.substr(0, line.strValue.find('\0'))));
+            value = ValueOf(line);
             return true;
         }
         return false;
@@ -334,9 +341,14 @@ int CProfileFile::GetProfileInt(std::string_view strSection, std::string_view st
 {
     const std::string strText = ReadTextOrEmpty(m_strPath);
     const std::optional<std::string_view> value = FindValue(strText, Trim(strSection), Trim(strKey));
-    if (!value || value->empty())
+    return value ? ParseProfileInt(*value, nDefault) : nDefault;
+}
+
+int CProfileFile::ParseProfileInt(std::string_view strValue, int nDefault)
+{
+    if (strValue.empty())
         return nDefault;
-    std::string_view strDigits = *value;
+    std::string_view strDigits = strValue;
     const bool bNegative = strDigits[0] == '-';
     if (strDigits[0] == '-' || strDigits[0] == '+')
         strDigits.remove_prefix(1);
@@ -361,15 +373,23 @@ std::string CProfileFile::GetProfileString(std::string_view strSection, std::str
     return std::string((value ? *value : strDefault).substr(0, kMaxValueLength));
 }
 
-std::vector<std::string> CProfileFile::GetProfileKeys(std::string_view strSection) const
+CProfileFile::CKeyValues CProfileFile::GetProfileSection(std::string_view strSection) const
 {
     const std::string strText = ReadTextOrEmpty(m_strPath);
-    std::vector<std::string> keys;
+    CKeyValues keyValues;
     VisitLines(strText, Trim(strSection), [&](const CProfileLine& line, bool bInSection) {
         if (bInSection && line.nKind == ELineKind::key)
-            keys.emplace_back(line.strName);
+            keyValues.emplace_back(line.strName, ValueOf(line).substr(0, kMaxValueLength));
         return false;
     });
+    return keyValues;
+}
+
+std::vector<std::string> CProfileFile::GetProfileKeys(std::string_view strSection) const
+{
+    std::vector<std::string> keys;
+    for (auto& [strKey, strValue] : GetProfileSection(strSection))
+        keys.push_back(std::move(strKey));
     return keys;
 }
 

@@ -60,6 +60,17 @@ public:
     // order; a name listed twice in the file is listed twice here.
     std::vector<std::string> GetProfileKeys(std::string_view strSection) const;
 
+    using CKeyValues = std::vector<std::pair<std::string, std::string>>;
+
+    // The keys of the section with their values as GetProfileString reads
+    // them, in file order, from one read of the file: for a reader that
+    // wants many keys at once. Where a name is listed twice, the first one
+    // is the one the getters above read.
+    CKeyValues GetProfileSection(std::string_view strSection) const;
+
+    // A value read as GetProfileInt reads it; nDefault for an empty value.
+    static int ParseProfileInt(std::string_view strValue, int nDefault);
+
     // Sets the key to the value. FALSE, with the file unchanged, when the
     // write cannot be done: the file is read-only, is not a regular file or
     // cannot be read, its folder is not writable or cannot be created, the
@@ -75,7 +86,6 @@ public:
     // each as WriteProfileString would write it: a crash leaves either all of
     // them or none. A key that could not be written alone (see above) is
     // left out and the others still go. TRUE when every key was written.
-    using CKeyValues = std::vector<std::pair<std::string, std::string>>;
     BOOL WriteProfileStrings(std::string_view strSection, const CKeyValues& keyValues);
 
     // The read-only attribute is the owner write bit: clear = read-only.

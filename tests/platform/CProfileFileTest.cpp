@@ -81,6 +81,13 @@ TEST_F(ProfileFileTest, ReadsKeysIgnoringCaseAndBlanksAndGivesDefaultsForTheRest
         EXPECT_EQ(profile.GetProfileString(c.pszSection, c.pszKey, "<none>"), c.strExpected);
     }
     EXPECT_EQ(profile.GetProfileInt("Locations", "SubFolders0", 7), 1);
+    // Read in one go, values come as the getters give them.
+    const CProfileFile::CKeyValues section = profile.GetProfileSection("LOCATIONS");
+    ASSERT_EQ(section.size(), 9u);
+    EXPECT_EQ(section[0], (std::pair<std::string, std::string>{"PATH0", "/srv/a b"}));
+    EXPECT_EQ(section[2], (std::pair<std::string, std::string>{"nul", "ab"}));
+    EXPECT_EQ(section[3], (std::pair<std::string, std::string>{"quoted", "/srv/my files "}));
+    EXPECT_EQ(section[6], (std::pair<std::string, std::string>{"Path0", "/second copy of the section"}));
     EXPECT_EQ(profile.GetProfileKeys("locations"),
               (std::vector<std::string>{"PATH0", "SubFolders0", "nul", "quoted", "single", "half", "Path0", "Path2",
                                         "last"}));
