@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "locations/LocationEntry.h"
+#include "purge/LocationEntry.h"
 #include "platform/CListBox.h"
 #include "platform/Types.h"
 

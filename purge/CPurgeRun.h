@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationEntry.h"
+#include "purge/LocationEntry.h"
 #include "platform/Types.h"
 
 class CDriveClassifier;
