@@ -19,6 +19,8 @@ enum : UINT {
     DRIVE_RAMDISK = 6,
     // Kernel pseudo file systems (proc, sysfs, ...): not a drive at all.
     DRIVE_PSEUDO = 7,
+    // A folder of the operating system itself (see SystemFolders.h).
+    DRIVE_SYSTEM_FOLDER = 8,
 };
 
 class CDriveClassifier {

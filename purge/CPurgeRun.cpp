@@ -1,6 +1,7 @@
 #include "purge/CPurgeRun.h"
 
 #include "platform/CDriveClassifier.h"
+#include "platform/SystemFolders.h"
 #include "purge/CFolderPruner.h"
 #include "purge/CPurgeRunView.h"
 #include "results/CResultsLog.h"
@@ -74,8 +75,11 @@ void CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
 
     // A UNC name is remote without asking; on Linux it is not an absolute
     // path, so the purger finds nothing there.
-    const UINT nType = row.strPath.starts_with("\\\\") ? DRIVE_REMOTE
-                                                       : m_classifier.GetDriveType(row.strPath);
+    UINT nType = row.strPath.starts_with("\\\\") ? DRIVE_REMOTE : m_classifier.GetDriveType(row.strPath);
+    // The operating system's own folders are refused whatever drive holds
+    // them, however the location reached the list.
+    if (IsSystemLocation(row.strPath))
+        nType = DRIVE_SYSTEM_FOLDER;
     switch (nType) {
     case DRIVE_UNKNOWN:
     case DRIVE_NO_ROOT_DIR:

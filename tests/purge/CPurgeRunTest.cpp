@@ -173,3 +173,32 @@ TEST_F(PurgeRunTest, DryRunUsesItsOwnSummary)
     EXPECT_EQ(Run({{R(), 1}}, nullptr, true), "Would delete 1 files from 1 folders and 1 sub folders.");
     EXPECT_TRUE(m_tree.Exists("a.1"));
 }
+
+// However a location reached the list, the system's own folders are refused:
+// shared libraries there carry exactly the names a purge deletes.
+TEST_F(PurgeRunTest, SystemFoldersAreRefusedEvenThroughALink)
+{
+    m_tree.Symlink("/usr/lib", "lib-link");
+    m_tree.File("w/a.1", T);
+    m_tree.File("w/a.2", T + 1);
+    CDriveClassifier classifier;
+    CPurgeRun run(m_log, classifier, CFileSystem::Default(), true);
+    run.Run({{"/", 1}, {"/usr/lib", 1}, {R("lib-link"), 0}, {R("w"), 0}});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "Purging /",
+                           "ERROR: Purging of this location is not allowed.",
+                           "",
+                           "Purging /usr/lib",
+                           "ERROR: Purging of this location is not allowed.",
+                           "",
+                           "Purging " + R("lib-link"),
+                           "ERROR: Purging of this location is not allowed.",
+                           "",
+                           "Purging " + R("w"),
+                           "Would delete " + R("w/a.1"),
+                           "Would purge 1 files for " + R("w/a") + " .",
+                           "",
+                           "Would delete 1 files from 4 folders.",
+                           "3 error(s) reported.",
+                       }));
+}
