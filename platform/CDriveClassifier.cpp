@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+
+#include "platform/MountInfo.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view s)
 }
 
 // Types the kernel reports through statfs that decide without mountinfo.
+// tmpfs is not among them: devtmpfs reports the same number, so the mount
+// table tells the two apart.
 std::string_view TypeFromMagic(long nMagic)
 {
     switch (static_cast<unsigned long>(nMagic)) {
@@ -57,7 +61,6 @@ std::string_view TypeFromMagic(long nMagic)
     case DEBUGFS_MAGIC: return "debugfs";
     case SECURITYFS_MAGIC: return "securityfs";
     case TRACEFS_MAGIC: return "tracefs";
-    case TMPFS_MAGIC: return "tmpfs";
     case RAMFS_MAGIC: return "ramfs";
     case ISOFS_SUPER_MAGIC: return "iso9660";
     case UDF_SUPER_MAGIC: return "udf";
@@ -76,26 +79,48 @@ struct CMountFacts {
     bool bRemovable = false;
 };
 
-// The "major:minor" field and the type of the mountinfo line for st_dev.
-bool FindMountType(dev_t nDev, std::string& strFsType)
+bool IsAtOrBelow(std::string_view strPath, std::string_view strMountPoint)
+{
+    if (strMountPoint == "/")
+        return true;
+    return strPath.starts_with(strMountPoint)
+        && (strPath.size() == strMountPoint.size() || strPath[strMountPoint.size()] == '/');
+}
+
+// The type of the mount of device nDev that holds strRealPath. Several lines
+// can name one device (bind mounts); the deepest mount point above the path
+// is the one the path is on.
+bool FindMountType(dev_t nDev, const std::string& strRealPath, std::string& strFsType)
 {
     std::ifstream file("/proc/self/mountinfo");
     std::string strLine;
-    const std::string strWanted = std::to_string(major(nDev)) + ":" + std::to_string(minor(nDev));
+    std::size_t nBestDepth = 0;
+    bool bFound = false;
     while (std::getline(file, strLine)) {
-        std::istringstream fields(strLine);
-        std::string strId, strParent, strDev;
-        fields >> strId >> strParent >> strDev;
-        if (strDev != strWanted)
+        CMountInfoEntry entry;
+        if (!ParseMountInfoLine(strLine, entry) || entry.nMajor != major(nDev) || entry.nMinor != minor(nDev))
             continue;
-        std::size_t nSep = strLine.find(" - ");
-        if (nSep == std::string::npos)
-            continue;
-        std::istringstream tail(strLine.substr(nSep + 3));
-        tail >> strFsType;
-        return !strFsType.empty();
+        const bool bHolds = IsAtOrBelow(strRealPath, entry.strMountPoint);
+        // A line of the device that is not above the path still names its
+        // type; one above the path, the deeper the better, names it surely.
+        const std::size_t nDepth = bHolds ? entry.strMountPoint.size() + 1 : 0;
+        if (!bFound || nDepth > nBestDepth) {
+            strFsType = entry.strFsType;
+            nBestDepth = nDepth;
+            bFound = true;
+        }
     }
-    return false;
+    return bFound && !strFsType.empty();
+}
+
+std::string RealPath(const std::string& strPath)
+{
+    char* pszResolved = ::realpath(strPath.c_str(), nullptr);
+    if (pszResolved == nullptr)
+        return strPath;
+    std::string strResolved(pszResolved);
+    std::free(pszResolved);
+    return strResolved;
 }
 
 bool ReadFlag(const std::string& strFile)
@@ -135,8 +160,8 @@ bool GatherMountFacts(std::string strPath, CMountFacts& facts)
     std::string_view strMagicType = TypeFromMagic(sfs.f_type);
     if (!strMagicType.empty())
         facts.strFsType = strMagicType;
-    else if (!FindMountType(st.st_dev, facts.strFsType))
-        facts.strFsType.clear(); // mounted, but nameless: an ordinary disk
+    else if (!FindMountType(st.st_dev, RealPath(strPath), facts.strFsType))
+        facts.strFsType = static_cast<unsigned long>(sfs.f_type) == TMPFS_MAGIC ? "tmpfs" : "";
     facts.bRemovable = IsRemovableDevice(st.st_dev);
     return true;
 }

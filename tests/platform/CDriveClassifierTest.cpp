@@ -1,6 +1,12 @@
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/CDriveClassifier.h"
+#include "platform/MountInfo.h"
 #include "tests/support/CTempTree.h"
 
 TEST(CDriveClassifier, ClassifiesMountsByTypeAndRemovableFlag)
@@ -43,4 +49,34 @@ TEST(CDriveClassifier, AsksTheSystemOnlyForAbsolutePaths)
     EXPECT_EQ(classifier.GetDriveType(tree.Path("missing/deeper/")), nTemp);
     EXPECT_EQ(classifier.GetDriveType("/proc/self"), DRIVE_PSEUDO);
     EXPECT_EQ(classifier.GetDriveType("/sys/kernel"), DRIVE_PSEUDO);
+}
+
+// devtmpfs reports the tmpfs magic number to statfs; the mount table tells
+// them apart, so /dev is refused while a real tmpfs stays a RAM disk.
+TEST(CDriveClassifier, AsksTheMountTableWhenTheMagicNumberIsAmbiguous)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string strLine;
+    std::string strDevType;
+    std::string strTmpfsMount;
+    while (std::getline(mounts, strLine)) {
+        CMountInfoEntry entry;
+        if (!ParseMountInfoLine(strLine, entry))
+            continue;
+        if (entry.strMountPoint == "/dev")
+            strDevType = entry.strFsType;
+        if (entry.strFsType == "tmpfs" && strTmpfsMount.empty() && ::access(entry.strMountPoint.c_str(), F_OK) == 0)
+            strTmpfsMount = entry.strMountPoint;
+    }
+    if (strDevType.empty())
+        GTEST_SKIP() << "no /dev mount on this machine";
+    CDriveClassifier classifier;
+    EXPECT_EQ(classifier.GetDriveType("/dev"), CDriveClassifier::ClassifyMount(strDevType, false));
+    if (strDevType == "devtmpfs") {
+        EXPECT_EQ(classifier.GetDriveType("/dev"), DRIVE_PSEUDO);
+        EXPECT_EQ(classifier.GetDriveType("/dev/null"), DRIVE_PSEUDO);
+    }
+    if (!strTmpfsMount.empty()) {
+        EXPECT_EQ(classifier.GetDriveType(strTmpfsMount), DRIVE_RAMDISK) << strTmpfsMount;
+    }
 }
