@@ -97,13 +97,19 @@ std::string CFolderListing::GetFilePath(std::string_view strName) const
     return strPath;
 }
 
-std::pair<std::size_t, std::size_t> CFolderListing::FindPrefix(std::string_view strPrefix) const
+std::size_t CFolderListing::LowerBoundStem(std::span<const CEntry> entries, std::string_view strStemName)
 {
-    auto first = std::lower_bound(m_entries.begin(), m_entries.end(), strPrefix,
-                                  [](const CEntry& e, std::string_view s) { return e.strName < s; });
-    auto last = first;
-    while (last != m_entries.end() && std::string_view(last->strName).starts_with(strPrefix))
-        ++last;
-    return {static_cast<std::size_t>(first - m_entries.begin()),
-            static_cast<std::size_t>(last - m_entries.begin())};
+    // name < stem + "." without building that string: the search runs per
+    // removal candidate. Bytes compare unsigned, as std::string sorts them.
+    auto isBelow = [](const CEntry& entry, std::string_view strStem) {
+        const std::string_view strName = entry.strName;
+        const std::string_view strHead = strName.substr(0, strStem.size());
+        if (const int nOrder = strHead.compare(strStem.substr(0, strHead.size())); nOrder != 0)
+            return nOrder < 0;
+        if (strName.size() <= strStem.size())
+            return true; // a prefix of stem + "." is below it
+        return static_cast<unsigned char>(strName[strStem.size()]) < static_cast<unsigned char>('.');
+    };
+    return static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), strStemName, isBelow)
+                                    - entries.begin());
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,8 +60,13 @@ public:
     // path already ends with one.
     std::string GetFilePath(std::string_view strName) const;
 
-    // The index range [first, last) of the entries whose names begin with strPrefix.
-    std::pair<std::size_t, std::size_t> FindPrefix(std::string_view strPrefix) const;
+    // The whole snapshot, in its sorted order, removed entries included.
+    std::span<const CEntry> GetEntries() const { return m_entries; }
+
+    // The index of the first of entries (sorted as a listing keeps them)
+    // whose name is not below strStemName followed by ".": every name of the
+    // form "stem.*" follows from there, contiguously.
+    static std::size_t LowerBoundStem(std::span<const CEntry> entries, std::string_view strStemName);
 
 private:
     CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle);

@@ -23,9 +23,8 @@ public:
     void AddVersion(const std::string& strPath, UINT nVersion, CTime time);
 
     // The deletion pass. Removes, through the folder's listing, every entry
-    // matching the pattern except the two files that stay, and except files
-    // that are themselves versions of another stem ("model.abc.2" for the
-    // stem "model"): their own group decides about them. pfnOnDeleted, when
+    // that DecidePassAction gives up: those matching the pattern except the
+    // two files that stay and the files another stem's group decides about. pfnOnDeleted, when
     // set, hears the full path of each removal. pfnStop, when set, is asked
     // before each removal; once it answers TRUE the pass ends and returns
     // FALSE. Returns TRUE when the pass went through; a failed removal leaves
@@ -44,7 +43,6 @@ public:
     std::string m_strMask; // the stem's full path followed by ".*"
 
 private:
-    BOOL IsOtherStemsVersion(std::string_view strName, std::string_view strStemName) const;
-
     std::shared_ptr<CFolderListing> m_pListing;
+    std::size_t m_nNameOffset; // where the names begin in the group's paths
 };
