@@ -17,9 +17,12 @@ EEntryType TypeFromMode(mode_t nMode)
     return EEntryType::other;
 }
 
-CFolderHandle OpenHandle(int nFd)
+CFolderHandle OpenHandle(CFileSystem& fs, int nDirFd, const char* pszName, bool bFollowLink)
 {
-    return CFolderHandle(nFd >= 0 ? nFd : -1);
+    int nFd = -1;
+    if (fs.OpenFolder(nDirFd, pszName, bFollowLink, nFd) != 0)
+        return CFolderHandle();
+    return CFolderHandle(nFd);
 }
 
 } // namespace
@@ -35,7 +38,7 @@ std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, st
 {
     CFolderHandle handle;
     if (!strPath.empty() && strPath[0] == '/')
-        handle = OpenHandle(fs.OpenFolder(AT_FDCWD, strPath.c_str(), true));
+        handle = OpenHandle(fs, AT_FDCWD, strPath.c_str(), true);
     return std::shared_ptr<CFolderListing>(new CFolderListing(fs, std::move(strPath), std::move(handle)));
 }
 
@@ -45,7 +48,7 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
 {
     CFolderHandle handle;
     if (parent.m_handle.IsOpen())
-        handle = OpenHandle(parent.m_fs.OpenFolder(parent.GetFd(), strName.c_str(), false));
+        handle = OpenHandle(parent.m_fs, parent.GetFd(), strName.c_str(), false);
     return std::shared_ptr<CFolderListing>(
         new CFolderListing(parent.m_fs, std::move(strPath), std::move(handle)));
 }

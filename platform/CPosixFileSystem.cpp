@@ -38,13 +38,16 @@ CFileSystem& CFileSystem::Default()
     return fs;
 }
 
-int CPosixFileSystem::OpenFolder(int nDirFd, const char* pszName, bool bFollowLink)
+int CPosixFileSystem::OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd)
 {
     int nFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!bFollowLink)
         nFlags |= O_NOFOLLOW;
-    int nFd = ::openat(nDirFd, pszName, nFlags);
-    return nFd >= 0 ? nFd : -errno;
+    const int nOpened = ::openat(nDirFd, pszName, nFlags);
+    if (nOpened < 0)
+        return errno;
+    nFd = nOpened;
+    return 0;
 }
 
 int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)

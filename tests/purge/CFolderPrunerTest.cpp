@@ -50,11 +50,11 @@ public:
     {
         return m_target.StatEntry(nDirFd, pszName, st);
     }
-    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink) override
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
     {
         if (m_nOpenErrno != 0 && m_strName == pszName)
-            return -m_nOpenErrno;
-        return m_target.OpenFolder(nDirFd, pszName, bFollowLink);
+            return m_nOpenErrno;
+        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
     }
     int m_nOpenErrno = 0;
 
