@@ -1,8 +1,11 @@
 #include "platform/CFolderListing.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
+
+#include "platform/CFileException.h"
 
 namespace {
 
@@ -17,11 +20,22 @@ EEntryType TypeFromMode(mode_t nMode)
     return EEntryType::other;
 }
 
+// A folder that is missing, not readable or not a folder (a link is never
+// entered, so a subfolder swapped for one is not a folder either) has nothing
+// to purge. Every other reason means entries may be there unseen.
+BOOL IsUnlistableFolder(int nErrno)
+{
+    return nErrno == ENOENT || nErrno == EACCES || nErrno == EPERM || nErrno == ENOTDIR || nErrno == ELOOP;
+}
+
 CFolderHandle OpenHandle(CFileSystem& fs, int nDirFd, const char* pszName, bool bFollowLink)
 {
     int nFd = -1;
-    if (fs.OpenFolder(nDirFd, pszName, bFollowLink, nFd) != 0)
+    if (const int nError = fs.OpenFolder(nDirFd, pszName, bFollowLink, nFd)) {
+        if (!IsUnlistableFolder(nError))
+            CFileException::ThrowOsError(nError);
         return CFolderHandle();
+    }
     return CFolderHandle(nFd);
 }
 
@@ -56,7 +70,11 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
 void CFolderListing::ReadEntries()
 {
     std::vector<CDirEntry> raw;
-    m_fs.ReadFolder(m_handle.Get(), raw); // what was read before a failure still counts
+    const int nError = m_fs.ReadFolder(m_handle.Get(), raw);
+    // Cut short because the folder went away or was closed to us: what was
+    // read still counts. Any other failure may hide entries.
+    if (nError != 0 && !IsUnlistableFolder(nError))
+        CFileException::ThrowOsError(nError);
     m_entries.reserve(raw.size());
     for (CDirEntry& entry : raw) {
         CEntry listed{std::move(entry.strName), entry.nType};

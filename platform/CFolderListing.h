@@ -5,7 +5,12 @@
 // Entries are sorted by the bytes of their names, so all names that begin
 // with the same text are neighbours. An entry removed through the listing is
 // marked and no longer found; entries created after the snapshot are not seen.
-// A folder that cannot be opened or read is an empty listing, never an error.
+//
+// A folder that is missing, not readable or not a folder (ENOENT, EACCES,
+// EPERM, ENOTDIR, ELOOP) lists as empty, or as what was read before reading
+// failed: there is nothing there to purge. Any other failure to open or read
+// it (EMFILE, ENOMEM, EIO, ...) throws a CFileException with that errno, so
+// no entry of a folder seen only in part is ever acted on.
 #pragma once
 
 #include <cstddef>

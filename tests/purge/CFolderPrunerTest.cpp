@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/CFileSystemWrapper.h"
@@ -54,14 +56,25 @@ public:
     {
         if (m_nOpenErrno != 0 && m_strName == pszName)
             return m_nOpenErrno;
-        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+        const int nError = m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+        if (nError == 0 && m_strName == pszName)
+            m_nNamedFd = nFd;
+        return nError;
+    }
+    // Reads the named folder's entries, then fails with m_nReadErrno.
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        return m_nReadErrno != 0 && nFd == m_nNamedFd ? m_nReadErrno : nError;
     }
     int m_nOpenErrno = 0;
+    int m_nReadErrno = 0;
 
 private:
     std::string m_strName;
     int m_nErrno;
     bool m_bVanish;
+    int m_nNamedFd = -1;
 };
 
 } // namespace
@@ -193,13 +206,102 @@ TEST_F(PurgeTest, MissingAndUnreadableFoldersAreSilent)
     EXPECT_TRUE(Purge("relative/folder", true));
     EXPECT_TRUE(Lines().empty());
 
-    m_tree.File("locked/a.1", T);
-    m_tree.File("locked/a.2", T + 1);
-    CFaultyFileSystem fs("locked", 0);
-    fs.m_nOpenErrno = EACCES;
-    EXPECT_TRUE(Purge(R(), true, fs));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"checking " + R("locked")}));
-    EXPECT_TRUE(m_tree.Exists("locked/a.1"));
+    // Missing, not readable, not a folder (ELOOP: a subfolder swapped for a
+    // link, which is never entered), whether opening or reading says so.
+    for (const int nErrno : {EACCES, EPERM, ENOENT, ENOTDIR, ELOOP}) {
+        for (const bool bAtRead : {false, true}) {
+            SCOPED_TRACE(std::to_string(nErrno) + (bAtRead ? " reading" : " opening"));
+            CTempTree tree;
+            tree.File("locked/a.1", T);
+            tree.File("locked/a.2", T + 1);
+            CFaultyFileSystem fs("locked", 0);
+            (bAtRead ? fs.m_nReadErrno : fs.m_nOpenErrno) = nErrno;
+            CResultsLog log;
+            CFolderPruner pruner(log, fs);
+            pruner.m_strPath = tree.Root();
+            pruner.m_bSubFolders = true;
+            EXPECT_TRUE(pruner.PurgeLocation());
+            EXPECT_EQ(log.m_nErrors, 0u);
+            // A listing cut short by a silent reason still serves what it read.
+            EXPECT_EQ(tree.Exists("locked/a.1"), !bAtRead);
+        }
+    }
+}
+
+// Any other reason a folder cannot be listed is a failure of that folder's
+// scan: its error line, its count, the pending groups dropped, and nothing
+// of the folder touched, not even the entries read before the failure.
+TEST_F(PurgeTest, FolderThatFailsToListForAnyOtherReasonIsAnError)
+{
+    const struct {
+        int nErrno;
+        bool bAtRead;
+        const char* pszCause;
+    } cases[] = {
+        {EMFILE, false, "4, 24, 'The permitted number of open files was\texceeded.'"},
+        {ENFILE, false, "4, 23, 'The permitted number of open files was\texceeded.'"},
+        {ENOMEM, false, "1, 12, 'An unspecified error occurred.'"},
+        {EIO, true, "10, 5, 'There was a hardware error.'"},
+        {EMFILE, true, "4, 24, 'The permitted number of open files was\texceeded.'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nErrno) + (c.bAtRead ? " reading" : " opening"));
+        CTempTree tree;
+        for (const char* psz : {"a.1", "m/b.1", "z.1"})
+            tree.File(psz, T);
+        for (const char* psz : {"a.2", "m/b.2", "z.2"})
+            tree.File(psz, T + 1);
+        CFaultyFileSystem fs("m", 0);
+        (c.bAtRead ? fs.m_nReadErrno : fs.m_nOpenErrno) = c.nErrno;
+        CResultsLog log;
+        CFolderPruner pruner(log, fs);
+        pruner.m_strPath = tree.Root();
+        pruner.m_bSubFolders = true;
+        EXPECT_TRUE(pruner.PurgeLocation());
+        EXPECT_EQ(LogLines(log), (std::vector<std::string>{
+                                     "checking " + tree.Path("m"),
+                                     "ERROR: " + std::string(c.pszCause) + " checking " + tree.Path("m") + " ",
+                                     "Purged 1 files for " + tree.Path("z") + " .",
+                                 }));
+        EXPECT_EQ(log.m_nErrors, 1u);
+        EXPECT_EQ(tree.List(), (std::set<std::string>{"a.1", "a.2", "m/", "m/b.1", "m/b.2", "z.2"}));
+    }
+}
+
+// The same on a real disk: a walk deeper than the descriptors a process may
+// hold open reports where it ran out instead of passing over the rest.
+TEST_F(PurgeTest, RunningOutOfDescriptorsIsReported)
+{
+    std::string strDeep;
+    for (int i = 0; i < 64; ++i)
+        strDeep += "d/";
+    m_tree.File(strDeep + "a.1", T);
+    m_tree.File(strDeep + "a.2", T + 1);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct CLimitGuard {
+        const struct rlimit& saved;
+        ~CLimitGuard() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    } guard{saved};
+    int nHighest = ::open("/dev/null", O_RDONLY | O_CLOEXEC); // the lowest free descriptor
+    ASSERT_GE(nHighest, 0);
+    ::close(nHighest);
+    struct rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(nHighest) + 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const BOOL bResult = Purge(R(), true);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(m_log.m_nErrors, 1u);
+    const std::string strError = "ERROR: 4, 24, 'The permitted number of open files was\texceeded.' checking ";
+    const std::vector<std::string> lines = Lines();
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& s) { return s.starts_with(strError); });
+    ASSERT_NE(it, lines.end());
+    EXPECT_TRUE(it->starts_with(strError + R("d/d/")));
+    EXPECT_TRUE(m_tree.Exists(strDeep + "a.1"));
 }
 
 TEST_F(PurgeTest, UnreadableSubfolderOnDisk)
