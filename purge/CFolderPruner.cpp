@@ -115,26 +115,24 @@ BOOL CFolderPruner::StopRequested()
 
 BOOL CFolderPruner::PurgeGroups()
 {
-    std::function<void(const std::string&)> pfnOnDeleted;
-    if (m_bDryRun)
-        pfnOnDeleted = [this](const std::string& strPath) { m_log.AddResultLine("Would delete " + strPath, false); };
+    // Every removal counts as it happens: a pass that fails or is stopped
+    // later has still removed these files.
+    auto pfnOnDeleted = [this](const CFileFind& find) {
+        ++m_nFilesDeleted;
+        if (m_bDryRun)
+            m_log.AddResultLine("Would delete " + find.GetFilePath(), false);
+    };
     auto pfnStop = [this] { return StopRequested(); };
     while (!m_mapGroups.empty()) {
         if (StopRequested())
             return false;
         auto it = m_mapGroups.begin();
         CVersionGroup& group = *it->second;
-        const BOOL bDone = group.DeleteOldVersions(pfnStop, pfnOnDeleted);
-        if (!bDone) {
-            // What a stopped pass removed is gone and is counted; the pass
-            // itself gets no line.
-            m_nFilesDeleted += group.m_nDeleted;
-            return false;
-        }
+        if (!group.DeleteOldVersions(pfnStop, pfnOnDeleted))
+            return false; // stopped: the pass gets no line
         m_log.AddResultLine((m_bDryRun ? "Would purge " : "Purged ") + std::to_string(group.m_nDeleted)
                                 + " files for " + it->first + " .",
                             false);
-        m_nFilesDeleted += group.m_nDeleted;
         m_mapGroups.erase(it);
     }
     return true;

@@ -63,7 +63,7 @@ public:
     std::string m_strPath;
     BOOL m_bSubFolders = false;
     UINT m_nSubFolders = 0;          // subfolders scanned, all depths, all locations
-    std::int32_t m_nFilesDeleted = 0; // added group by group after each completed pass
+    std::int32_t m_nFilesDeleted = 0; // every removal, as it happens, failed passes' included
 
 private:
     // pParent == nullptr: strFolder is a location; otherwise the subfolder

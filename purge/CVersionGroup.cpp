@@ -38,7 +38,7 @@ std::string CVersionGroup::GetStem() const
 }
 
 BOOL CVersionGroup::DeleteOldVersions(const std::function<BOOL()>& pfnStop,
-                                      const std::function<void(const std::string&)>& pfnOnDeleted)
+                                      const std::function<void(const CFileFind&)>& pfnOnDeleted)
 {
     m_nDeleted = 0;
     // Every path of the group was built by the one listing, so past the
@@ -57,7 +57,7 @@ BOOL CVersionGroup::DeleteOldVersions(const std::function<BOOL()>& pfnStop,
         CFile::Remove(scan);
         ++m_nDeleted;
         if (pfnOnDeleted)
-            pfnOnDeleted(scan.GetFilePath());
+            pfnOnDeleted(scan);
     }
     return true;
 }

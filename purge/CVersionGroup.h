@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/CFileFind.h"
 #include "platform/CFolderListing.h"
 #include "platform/Types.h"
 
@@ -24,13 +25,14 @@ public:
 
     // The deletion pass. Removes, through the folder's listing, every entry
     // that DecidePassAction gives up: those matching the pattern except the
-    // two files that stay and the files another stem's group decides about. pfnOnDeleted, when
-    // set, hears the full path of each removal. pfnStop, when set, is asked
+    // two files that stay and the files another stem's group decides about.
+    // pfnOnDeleted, when set, hears of each removal right after it, from the
+    // search whose current entry was removed. pfnStop, when set, is asked
     // before each removal; once it answers TRUE the pass ends and returns
     // FALSE. Returns TRUE when the pass went through; a failed removal leaves
     // as a CFileException. Either way m_nDeleted counts what went.
     BOOL DeleteOldVersions(const std::function<BOOL()>& pfnStop = {},
-                           const std::function<void(const std::string&)>& pfnOnDeleted = {});
+                           const std::function<void(const CFileFind&)>& pfnOnDeleted = {});
 
     // The stem: the pattern without its trailing ".*".
     std::string GetStem() const;

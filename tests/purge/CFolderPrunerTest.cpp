@@ -418,9 +418,9 @@ TEST_F(PurgeTest, InjectedRemovalFailuresGiveTheirCauses)
         EXPECT_FALSE(pruner.PurgeLocation());
         EXPECT_EQ(LogLines(log),
                   (std::vector<std::string>{"ERROR: " + std::string(c.pszCause) + " checking " + tree.Root() + " "}));
-        // a.1 went before the failure and stays gone.
+        // a.1 went before the failure: it stays gone and counted.
         EXPECT_EQ(tree.List(), (std::set<std::string>{"a.2", "a.3"}));
-        EXPECT_EQ(pruner.m_nFilesDeleted, 0);
+        EXPECT_EQ(pruner.m_nFilesDeleted, 1);
     }
 }
 

@@ -169,6 +169,25 @@ TEST_F(PurgeRunTest, SecondRunStartsAfresh)
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2"}));
 }
 
+// The summary counts what a failed pass removed before it failed, although
+// that pass gets no "Purged" line.
+TEST_F(PurgeRunTest, FilesRemovedBeforeAFailureAreCounted)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T);
+    m_tree.File("a.3", T, 0444);
+    m_tree.File("a.4", T + 1);
+    EXPECT_EQ(Run({{R(), 0}}), "1 error(s) reported.");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "Purging " + R(),
+                           "ERROR: 5, 13, 'The file could not be accessed.' checking " + R() + " ",
+                           "",
+                           "Deleted 2 files from 1 folders.",
+                           "1 error(s) reported.",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.3", "a.4"}));
+}
+
 TEST_F(PurgeRunTest, DryRunUsesItsOwnSummary)
 {
     m_tree.File("a.1", T);
