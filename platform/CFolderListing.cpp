@@ -41,7 +41,7 @@ CFolderHandle OpenHandle(CFileSystem& fs, int nDirFd, const char* pszName, bool 
 
 } // namespace
 
-CFolderListing::CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle)
+CFolderListing::CFolderListing(CConstructKey, CFileSystem& fs, std::string strPath, CFolderHandle handle)
     : m_fs(fs), m_strPath(std::move(strPath)), m_handle(std::move(handle))
 {
     if (m_handle.IsOpen())
@@ -53,7 +53,7 @@ std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, st
     CFolderHandle handle;
     if (!strPath.empty() && strPath[0] == '/')
         handle = OpenHandle(fs, AT_FDCWD, strPath.c_str(), true);
-    return std::shared_ptr<CFolderListing>(new CFolderListing(fs, std::move(strPath), std::move(handle)));
+    return std::make_shared<CFolderListing>(CConstructKey(), fs, std::move(strPath), std::move(handle));
 }
 
 std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListing& parent,
@@ -63,8 +63,7 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
     CFolderHandle handle;
     if (parent.m_handle.IsOpen())
         handle = OpenHandle(parent.m_fs, parent.GetFd(), strName.c_str(), false);
-    return std::shared_ptr<CFolderListing>(
-        new CFolderListing(parent.m_fs, std::move(strPath), std::move(handle)));
+    return std::make_shared<CFolderListing>(CConstructKey(), parent.m_fs, std::move(strPath), std::move(handle));
 }
 
 void CFolderListing::ReadEntries()

@@ -74,7 +74,16 @@ public:
     static std::size_t LowerBoundStem(std::span<const CEntry> entries, std::string_view strStemName);
 
 private:
-    CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle);
+    // Only ListLocation and ListSubFolder make listings; the key lets them
+    // do it through std::make_shared while the constructor stays theirs.
+    struct CConstructKey {
+        explicit CConstructKey() = default;
+    };
+
+public:
+    CFolderListing(CConstructKey, CFileSystem& fs, std::string strPath, CFolderHandle handle);
+
+private:
     void ReadEntries();
 
     CFileSystem& m_fs;

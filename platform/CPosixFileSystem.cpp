@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+struct CDirCloser {
+    void operator()(DIR* pDir) const { ::closedir(pDir); }
+};
 
 EEntryType TypeFromDirent(unsigned char nType)
 {
@@ -56,17 +61,18 @@ int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)
     int nCopy = ::fcntl(nFd, F_DUPFD_CLOEXEC, 0);
     if (nCopy < 0)
         return errno;
-    DIR* pDir = ::fdopendir(nCopy);
-    if (pDir == nullptr) {
+    // Closed on every way out, a throwing push_back included.
+    const std::unique_ptr<DIR, CDirCloser> pDir(::fdopendir(nCopy));
+    if (!pDir) {
         int nError = errno;
         ::close(nCopy);
         return nError;
     }
-    ::rewinddir(pDir);
+    ::rewinddir(pDir.get());
     int nResult = 0;
     for (;;) {
         errno = 0;
-        const dirent* pEntry = ::readdir(pDir);
+        const dirent* pEntry = ::readdir(pDir.get());
         if (pEntry == nullptr) {
             nResult = errno;
             break;
@@ -75,7 +81,6 @@ int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)
             continue;
         entries.push_back(CDirEntry{pEntry->d_name, TypeFromDirent(pEntry->d_type)});
     }
-    ::closedir(pDir);
     return nResult;
 }
 

@@ -62,8 +62,9 @@ public:
 
     std::string m_strPath;
     BOOL m_bSubFolders = false;
-    UINT m_nSubFolders = 0;          // subfolders scanned, all depths, all locations
-    std::int32_t m_nFilesDeleted = 0; // every removal, as it happens, failed passes' included
+    // 64 bits: a long run over big trees must not wrap.
+    std::uint64_t m_nSubFolders = 0;  // subfolders scanned, all depths, all locations
+    std::int64_t m_nFilesDeleted = 0; // every removal, as it happens, failed passes' included
 
 private:
     // pParent == nullptr: strFolder is a location; otherwise the subfolder

@@ -28,7 +28,7 @@ private:
     CPurgeRunView* m_pView;
 };
 
-std::string FormatSummary(BOOL bDryRun, std::int32_t nFiles, std::size_t nFolders, UINT nSubFolders)
+std::string FormatSummary(BOOL bDryRun, std::int64_t nFiles, std::size_t nFolders, std::uint64_t nSubFolders)
 {
     std::string strLine = bDryRun ? "Would delete " : "Deleted ";
     strLine += std::to_string(nFiles) + " files from " + std::to_string(nFolders) + " folders";

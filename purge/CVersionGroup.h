@@ -41,7 +41,7 @@ public:
     std::string m_strHighestPath;
     CTime m_timeNewest;
     std::string m_strNewestPath;
-    std::int32_t m_nDeleted = 0;
+    std::int64_t m_nDeleted = 0;
     std::string m_strMask; // the stem's full path followed by ".*"
 
 private:

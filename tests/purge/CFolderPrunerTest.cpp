@@ -17,14 +17,14 @@ namespace {
 
 constexpr CTime T = 1'600'000'000;
 
-struct CFileSpec {
+struct CTestFile {
     std::string strName;
     CTime mtime;
 };
 
 struct CRuleCase {
     const char* pszWhat;
-    std::vector<CFileSpec> files;
+    std::vector<CTestFile> files;
     std::set<std::string> remaining;
     std::vector<std::string> purgedLines; // relative stems and counts, "<n> <stem>"
 };
@@ -122,7 +122,7 @@ TEST_F(PurgeTest, DeletionRules)
     for (const CRuleCase& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         CTempTree tree;
-        for (const CFileSpec& file : c.files)
+        for (const CTestFile& file : c.files)
             tree.File(file.strName, file.mtime);
         CResultsLog log;
         CFolderPruner pruner(log);
@@ -131,7 +131,7 @@ TEST_F(PurgeTest, DeletionRules)
         EXPECT_EQ(tree.List(), c.remaining);
 
         std::vector<std::string> expected;
-        std::int32_t nTotal = 0;
+        std::int64_t nTotal = 0;
         for (const std::string& strPurged : c.purgedLines) {
             std::size_t nBlank = strPurged.find(' ');
             expected.push_back("Purged " + strPurged.substr(0, nBlank) + " files for "
@@ -546,4 +546,20 @@ TEST_F(PurgeTest, EntryListedAsADirectoryIsNeverRemoved)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 5, 21, 'The file could not be accessed.' checking "
                                                  + R() + " "}));
     EXPECT_TRUE(m_tree.Exists("a.1"));
+}
+
+// A run's counters go on past 32 bits rather than wrap.
+TEST_F(PurgeTest, CountersDoNotWrapAt32Bits)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.Dir("m");
+    CFolderPruner pruner(m_log);
+    pruner.m_nFilesDeleted = 0x7fffffff;
+    pruner.m_nSubFolders = 0xffffffff;
+    pruner.m_strPath = R();
+    pruner.m_bSubFolders = true;
+    pruner.PurgeLocation();
+    EXPECT_EQ(std::to_string(pruner.m_nFilesDeleted), "2147483648");
+    EXPECT_EQ(std::to_string(pruner.m_nSubFolders), "4294967296");
 }
