@@ -16,9 +16,13 @@ BOOL CFileFind::FindFile(std::shared_ptr<CFolderListing> pListing, std::string_v
 {
     if (!pListing)
         return Start(nullptr, 0, 0);
-    std::string strPrefix(strStemName);
-    strPrefix += '.';
-    auto [nFirst, nLast] = pListing->FindPrefix(strPrefix);
+    // The binary search only narrows; MatchesStem decides where the run of
+    // matches ends, so the rule the property tests check is the one applied.
+    const std::span<const CFolderListing::CEntry> entries = pListing->GetEntries();
+    const std::size_t nFirst = CFolderListing::LowerBoundStem(entries, strStemName);
+    std::size_t nLast = nFirst;
+    while (nLast < entries.size() && MatchesStem(entries[nLast].strName, strStemName))
+        ++nLast;
     return Start(std::move(pListing), nFirst, nLast);
 }
 

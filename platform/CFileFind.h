@@ -39,6 +39,8 @@ public:
     const std::string& GetFileName() const;
     std::string GetFilePath() const;
     BOOL IsDirectory() const;
+    // Its index in the listing's entries.
+    std::size_t GetIndex() const { return m_nCurrent; }
     // Its last-write time; FALSE when it can no longer be examined.
     BOOL GetLastWriteTime(CTime& time) const;
     // Its status as CFolderListing::Examine gives it: 0 or errno.

@@ -7,7 +7,8 @@
 // - Operations work relative to an open folder descriptor. A symbolic link is
 //   never followed, except the last component of a location path opened with
 //   bFollowLink (the user named that path; links inside it are entries).
-// - Failures are returned as errno values (0 = success); nothing throws.
+// - Every operation returns 0 on success or the errno value of its failure;
+//   results travel through out parameters. Nothing throws.
 #pragma once
 
 #include <string>
@@ -27,9 +28,11 @@ public:
     virtual ~CFileSystem() = default;
 
     // Opens the folder pszName inside the open folder nDirFd (AT_FDCWD for an
-    // absolute path). Returns the new descriptor, or -errno. A name that is a
-    // symbolic link fails with -ELOOP unless bFollowLink; a file with -ENOTDIR.
-    virtual int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink) = 0;
+    // absolute path) and sets nFd to the new descriptor, which the caller
+    // owns. Returns 0 or errno; nFd is left alone on failure. A name that is
+    // a symbolic link fails unless bFollowLink (Linux says ENOTDIR, other
+    // systems ELOOP); a file fails with ENOTDIR.
+    virtual int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) = 0;
 
     // Appends the entries of the open folder nFd to entries, in the system's
     // order, without "." and "..". The type is unknown where the system does

@@ -9,9 +9,9 @@ class CFileSystemWrapper : public CFileSystem {
 public:
     explicit CFileSystemWrapper(CFileSystem& target) : m_target(target) {}
 
-    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink) override
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
     {
-        return m_target.OpenFolder(nDirFd, pszName, bFollowLink);
+        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
     }
     int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
     {

@@ -1,8 +1,11 @@
 #include "platform/CFolderListing.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
+
+#include "platform/CFileException.h"
 
 namespace {
 
@@ -17,14 +20,28 @@ EEntryType TypeFromMode(mode_t nMode)
     return EEntryType::other;
 }
 
-CFolderHandle OpenHandle(int nFd)
+// A folder that is missing, not readable or not a folder (a link is never
+// entered, so a subfolder swapped for one is not a folder either) has nothing
+// to purge. Every other reason means entries may be there unseen.
+BOOL IsUnlistableFolder(int nErrno)
 {
-    return CFolderHandle(nFd >= 0 ? nFd : -1);
+    return nErrno == ENOENT || nErrno == EACCES || nErrno == EPERM || nErrno == ENOTDIR || nErrno == ELOOP;
+}
+
+CFolderHandle OpenHandle(CFileSystem& fs, int nDirFd, const char* pszName, bool bFollowLink)
+{
+    int nFd = -1;
+    if (const int nError = fs.OpenFolder(nDirFd, pszName, bFollowLink, nFd)) {
+        if (!IsUnlistableFolder(nError))
+            CFileException::ThrowOsError(nError);
+        return CFolderHandle();
+    }
+    return CFolderHandle(nFd);
 }
 
 } // namespace
 
-CFolderListing::CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle)
+CFolderListing::CFolderListing(CConstructKey, CFileSystem& fs, std::string strPath, CFolderHandle handle)
     : m_fs(fs), m_strPath(std::move(strPath)), m_handle(std::move(handle))
 {
     if (m_handle.IsOpen())
@@ -35,8 +52,8 @@ std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, st
 {
     CFolderHandle handle;
     if (!strPath.empty() && strPath[0] == '/')
-        handle = OpenHandle(fs.OpenFolder(AT_FDCWD, strPath.c_str(), true));
-    return std::shared_ptr<CFolderListing>(new CFolderListing(fs, std::move(strPath), std::move(handle)));
+        handle = OpenHandle(fs, AT_FDCWD, strPath.c_str(), true);
+    return std::make_shared<CFolderListing>(CConstructKey(), fs, std::move(strPath), std::move(handle));
 }
 
 std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListing& parent,
@@ -45,15 +62,18 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
 {
     CFolderHandle handle;
     if (parent.m_handle.IsOpen())
-        handle = OpenHandle(parent.m_fs.OpenFolder(parent.GetFd(), strName.c_str(), false));
-    return std::shared_ptr<CFolderListing>(
-        new CFolderListing(parent.m_fs, std::move(strPath), std::move(handle)));
+        handle = OpenHandle(parent.m_fs, parent.GetFd(), strName.c_str(), false);
+    return std::make_shared<CFolderListing>(CConstructKey(), parent.m_fs, std::move(strPath), std::move(handle));
 }
 
 void CFolderListing::ReadEntries()
 {
     std::vector<CDirEntry> raw;
-    m_fs.ReadFolder(m_handle.Get(), raw); // what was read before a failure still counts
+    const int nError = m_fs.ReadFolder(m_handle.Get(), raw);
+    // Cut short because the folder went away or was closed to us: what was
+    // read still counts. Any other failure may hide entries.
+    if (nError != 0 && !IsUnlistableFolder(nError))
+        CFileException::ThrowOsError(nError);
     m_entries.reserve(raw.size());
     for (CDirEntry& entry : raw) {
         CEntry listed{std::move(entry.strName), entry.nType};
@@ -97,13 +117,19 @@ std::string CFolderListing::GetFilePath(std::string_view strName) const
     return strPath;
 }
 
-std::pair<std::size_t, std::size_t> CFolderListing::FindPrefix(std::string_view strPrefix) const
+std::size_t CFolderListing::LowerBoundStem(std::span<const CEntry> entries, std::string_view strStemName)
 {
-    auto first = std::lower_bound(m_entries.begin(), m_entries.end(), strPrefix,
-                                  [](const CEntry& e, std::string_view s) { return e.strName < s; });
-    auto last = first;
-    while (last != m_entries.end() && std::string_view(last->strName).starts_with(strPrefix))
-        ++last;
-    return {static_cast<std::size_t>(first - m_entries.begin()),
-            static_cast<std::size_t>(last - m_entries.begin())};
+    // name < stem + "." without building that string: the search runs per
+    // removal candidate. Bytes compare unsigned, as std::string sorts them.
+    auto isBelow = [](const CEntry& entry, std::string_view strStem) {
+        const std::string_view strName = entry.strName;
+        const std::string_view strHead = strName.substr(0, strStem.size());
+        if (const int nOrder = strHead.compare(strStem.substr(0, strHead.size())); nOrder != 0)
+            return nOrder < 0;
+        if (strName.size() <= strStem.size())
+            return true; // a prefix of stem + "." is below it
+        return static_cast<unsigned char>(strName[strStem.size()]) < static_cast<unsigned char>('.');
+    };
+    return static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), strStemName, isBelow)
+                                    - entries.begin());
 }

@@ -5,11 +5,17 @@
 // Entries are sorted by the bytes of their names, so all names that begin
 // with the same text are neighbours. An entry removed through the listing is
 // marked and no longer found; entries created after the snapshot are not seen.
-// A folder that cannot be opened or read is an empty listing, never an error.
+//
+// A folder that is missing, not readable or not a folder (ENOENT, EACCES,
+// EPERM, ENOTDIR, ELOOP) lists as empty, or as what was read before reading
+// failed: there is nothing there to purge. Any other failure to open or read
+// it (EMFILE, ENOMEM, EIO, ...) throws a CFileException with that errno, so
+// no entry of a folder seen only in part is ever acted on.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,11 +65,25 @@ public:
     // path already ends with one.
     std::string GetFilePath(std::string_view strName) const;
 
-    // The index range [first, last) of the entries whose names begin with strPrefix.
-    std::pair<std::size_t, std::size_t> FindPrefix(std::string_view strPrefix) const;
+    // The whole snapshot, in its sorted order, removed entries included.
+    std::span<const CEntry> GetEntries() const { return m_entries; }
+
+    // The index of the first of entries (sorted as a listing keeps them)
+    // whose name is not below strStemName followed by ".": every name of the
+    // form "stem.*" follows from there, contiguously.
+    static std::size_t LowerBoundStem(std::span<const CEntry> entries, std::string_view strStemName);
 
 private:
-    CFolderListing(CFileSystem& fs, std::string strPath, CFolderHandle handle);
+    // Only ListLocation and ListSubFolder make listings; the key lets them
+    // do it through std::make_shared while the constructor stays theirs.
+    struct CConstructKey {
+        explicit CConstructKey() = default;
+    };
+
+public:
+    CFolderListing(CConstructKey, CFileSystem& fs, std::string strPath, CFolderHandle handle);
+
+private:
     void ReadEntries();
 
     CFileSystem& m_fs;

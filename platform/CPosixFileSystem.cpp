@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+struct CDirCloser {
+    void operator()(DIR* pDir) const { ::closedir(pDir); }
+};
 
 EEntryType TypeFromDirent(unsigned char nType)
 {
@@ -38,13 +43,16 @@ CFileSystem& CFileSystem::Default()
     return fs;
 }
 
-int CPosixFileSystem::OpenFolder(int nDirFd, const char* pszName, bool bFollowLink)
+int CPosixFileSystem::OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd)
 {
     int nFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!bFollowLink)
         nFlags |= O_NOFOLLOW;
-    int nFd = ::openat(nDirFd, pszName, nFlags);
-    return nFd >= 0 ? nFd : -errno;
+    const int nOpened = ::openat(nDirFd, pszName, nFlags);
+    if (nOpened < 0)
+        return errno;
+    nFd = nOpened;
+    return 0;
 }
 
 int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)
@@ -53,17 +61,18 @@ int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)
     int nCopy = ::fcntl(nFd, F_DUPFD_CLOEXEC, 0);
     if (nCopy < 0)
         return errno;
-    DIR* pDir = ::fdopendir(nCopy);
-    if (pDir == nullptr) {
+    // Closed on every way out, a throwing push_back included.
+    const std::unique_ptr<DIR, CDirCloser> pDir(::fdopendir(nCopy));
+    if (!pDir) {
         int nError = errno;
         ::close(nCopy);
         return nError;
     }
-    ::rewinddir(pDir);
+    ::rewinddir(pDir.get());
     int nResult = 0;
     for (;;) {
         errno = 0;
-        const dirent* pEntry = ::readdir(pDir);
+        const dirent* pEntry = ::readdir(pDir.get());
         if (pEntry == nullptr) {
             nResult = errno;
             break;
@@ -72,7 +81,6 @@ int CPosixFileSystem::ReadFolder(int nFd, std::vector<CDirEntry>& entries)
             continue;
         entries.push_back(CDirEntry{pEntry->d_name, TypeFromDirent(pEntry->d_type)});
     }
-    ::closedir(pDir);
     return nResult;
 }
 

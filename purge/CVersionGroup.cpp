@@ -2,7 +2,7 @@
 
 #include "platform/CFile.h"
 #include "purge/CFileScan.h"
-#include "purge/VersionSplit.h"
+#include "purge/PassDecision.h"
 
 namespace {
 constexpr std::string_view kMaskTail = ".*";
@@ -15,7 +15,8 @@ CVersionGroup::CVersionGroup(std::string strPath, UINT nVersion, CTime time,
       m_timeNewest(time),
       m_strNewestPath(std::move(strPath)),
       m_strMask(pListing->GetFilePath(strStemName) + std::string(kMaskTail)),
-      m_pListing(std::move(pListing))
+      m_pListing(std::move(pListing)),
+      m_nNameOffset(m_strMask.size() - kMaskTail.size() - strStemName.size())
 {
 }
 
@@ -36,35 +37,27 @@ std::string CVersionGroup::GetStem() const
     return m_strMask.substr(0, m_strMask.size() - kMaskTail.size());
 }
 
-BOOL CVersionGroup::IsOtherStemsVersion(std::string_view strName, std::string_view strStemName) const
-{
-    std::string_view strOwnStem;
-    UINT nVersion = 0;
-    return SplitVersionName(strName, strOwnStem, nVersion) && strOwnStem != strStemName;
-}
-
-BOOL CVersionGroup::DeleteOldVersions(const std::function<void(const std::string&)>& pfnOnDeleted)
+BOOL CVersionGroup::DeleteOldVersions(const std::function<BOOL()>& pfnStop,
+                                      const std::function<void(const CFileFind&)>& pfnOnDeleted)
 {
     m_nDeleted = 0;
-    const std::string strStem = GetStem();
-    const std::string_view strStemName =
-        std::string_view(strStem).substr(m_pListing->GetFilePath("").size());
+    // Every path of the group was built by the one listing, so past the
+    // folder's part they are the bare names the decision compares.
+    const std::string_view strStem = std::string_view(m_strMask).substr(0, m_strMask.size() - kMaskTail.size());
+    const CPassGroup group{strStem.substr(m_nNameOffset), std::string_view(m_strHighestPath).substr(m_nNameOffset),
+                           std::string_view(m_strNewestPath).substr(m_nNameOffset)};
 
     CFileScan scan;
-    scan.FindFile(m_pListing, strStemName);
+    scan.FindFile(m_pListing, group.strStemName);
     while (scan.FindNextFile()) {
-        std::string strPath = scan.GetFilePath();
-        if (strPath == m_strNewestPath || strPath == m_strHighestPath)
+        if (DecidePassAction(m_pListing->GetEntries(), scan.GetIndex(), group) == EPassAction::leave)
             continue;
-        // A listed directory is never skipped here: trying it fails, which
-        // also stops the pass before any file of the stem listed after a
-        // subfolder (and so never seen by the scan) could be reached.
-        if (!scan.IsDirectory() && IsOtherStemsVersion(scan.GetFileName(), strStemName))
-            continue;
+        if (pfnStop && pfnStop())
+            return false;
         CFile::Remove(scan);
         ++m_nDeleted;
         if (pfnOnDeleted)
-            pfnOnDeleted(strPath);
+            pfnOnDeleted(scan);
     }
     return true;
 }

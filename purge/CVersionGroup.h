@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/CFileFind.h"
 #include "platform/CFolderListing.h"
 #include "platform/Types.h"
 
@@ -23,12 +24,15 @@ public:
     void AddVersion(const std::string& strPath, UINT nVersion, CTime time);
 
     // The deletion pass. Removes, through the folder's listing, every entry
-    // matching the pattern except the two files that stay, and except files
-    // that are themselves versions of another stem ("model.abc.2" for the
-    // stem "model"): their own group decides about them. pfnOnDeleted, when
-    // set, hears the full path of each removal. Returns TRUE; a failed
-    // removal leaves as a CFileException, with m_nDeleted counting what went.
-    BOOL DeleteOldVersions(const std::function<void(const std::string&)>& pfnOnDeleted = {});
+    // that DecidePassAction gives up: those matching the pattern except the
+    // two files that stay and the files another stem's group decides about.
+    // pfnOnDeleted, when set, hears of each removal right after it, from the
+    // search whose current entry was removed. pfnStop, when set, is asked
+    // before each removal; once it answers TRUE the pass ends and returns
+    // FALSE. Returns TRUE when the pass went through; a failed removal leaves
+    // as a CFileException. Either way m_nDeleted counts what went.
+    BOOL DeleteOldVersions(const std::function<BOOL()>& pfnStop = {},
+                           const std::function<void(const CFileFind&)>& pfnOnDeleted = {});
 
     // The stem: the pattern without its trailing ".*".
     std::string GetStem() const;
@@ -37,11 +41,10 @@ public:
     std::string m_strHighestPath;
     CTime m_timeNewest;
     std::string m_strNewestPath;
-    std::int32_t m_nDeleted = 0;
+    std::int64_t m_nDeleted = 0;
     std::string m_strMask; // the stem's full path followed by ".*"
 
 private:
-    BOOL IsOtherStemsVersion(std::string_view strName, std::string_view strStemName) const;
-
     std::shared_ptr<CFolderListing> m_pListing;
+    std::size_t m_nNameOffset; // where the names begin in the group's paths
 };

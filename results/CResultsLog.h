@@ -43,7 +43,7 @@ public:
     void SetObserver(CResultsLogObserver* pObserver) { m_pObserver = pObserver; }
 
     // Error lines written since the start of the current run.
-    std::uint32_t m_nErrors = 0;
+    std::uint64_t m_nErrors = 0;
 
 private:
     std::size_t Append(std::string_view strText, std::string_view strRest);

@@ -357,8 +357,8 @@ TEST_F(PurgeCommandTest, ReadOnlyOldVersionIsReportedAndKept)
 
 TEST_F(PurgeCommandTest, FolderMatchingAStemEndsThePassWithAnError)
 {
-    // The pass removes a.1, then meets the folder a.d and stops: the group's
-    // count never reaches the summary, and later matches stay.
+    // The pass removes a.1, then meets the folder a.d and stops: the group
+    // gets no line, a.1 is counted in the summary, and later matches stay.
     m_tree.File("a.1", kOld);
     m_tree.File("a.2", kNew);
     m_tree.Dir("a.d");
@@ -372,7 +372,7 @@ TEST_F(PurgeCommandTest, FolderMatchingAStemEndsThePassWithAnError)
                                         "ERROR: 5, 21, 'The file could not be accessed.' checking "
                                             + m_tree.Root() + " ",
                                         "",
-                                        "Deleted 0 files from 1 folders.",
+                                        "Deleted 1 files from 1 folders.",
                                         "1 error(s) reported.",
                                     }));
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "a.d/", "a.e"}));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/CFileSystemWrapper.h"
@@ -15,14 +17,14 @@ namespace {
 
 constexpr CTime T = 1'600'000'000;
 
-struct CFileSpec {
+struct CTestFile {
     std::string strName;
     CTime mtime;
 };
 
 struct CRuleCase {
     const char* pszWhat;
-    std::vector<CFileSpec> files;
+    std::vector<CTestFile> files;
     std::set<std::string> remaining;
     std::vector<std::string> purgedLines; // relative stems and counts, "<n> <stem>"
 };
@@ -50,18 +52,29 @@ public:
     {
         return m_target.StatEntry(nDirFd, pszName, st);
     }
-    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink) override
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
     {
         if (m_nOpenErrno != 0 && m_strName == pszName)
-            return -m_nOpenErrno;
-        return m_target.OpenFolder(nDirFd, pszName, bFollowLink);
+            return m_nOpenErrno;
+        const int nError = m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+        if (nError == 0 && m_strName == pszName)
+            m_nNamedFd = nFd;
+        return nError;
+    }
+    // Reads the named folder's entries, then fails with m_nReadErrno.
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        return m_nReadErrno != 0 && nFd == m_nNamedFd ? m_nReadErrno : nError;
     }
     int m_nOpenErrno = 0;
+    int m_nReadErrno = 0;
 
 private:
     std::string m_strName;
     int m_nErrno;
     bool m_bVanish;
+    int m_nNamedFd = -1;
 };
 
 } // namespace
@@ -92,6 +105,9 @@ TEST_F(PurgeTest, DeletionRules)
          {"model.2", "model.abc.2"}, {"2 model", "1 model.abc"}},
         {"bare stem stays", {{"model.abc", T + 9}, {"model.abc.1", T}, {"model.abc.2", T + 1}},
          {"model.abc", "model.abc.2"}, {"1 model.abc"}},
+        {"bare stem of another group stays",
+         {{"drawing.1", T}, {"drawing.dwg", T + 9}, {"drawing.dwg.1", T}, {"drawing.dwg.2", T + 1}},
+         {"drawing.1", "drawing.dwg", "drawing.dwg.2"}, {"0 drawing", "1 drawing.dwg"}},
         {"letter case makes two stems", {{"Report.1", T + 5}, {"report.2", T}, {"report.3", T + 1}},
          {"Report.1", "report.3"}, {"0 Report", "1 report"}},
         {"other names untouched", {{"a.1", T}, {"a.2", T + 1}, {"ab.1x", T}, {"a-1", T}, {"A.1", T}},
@@ -106,7 +122,7 @@ TEST_F(PurgeTest, DeletionRules)
     for (const CRuleCase& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         CTempTree tree;
-        for (const CFileSpec& file : c.files)
+        for (const CTestFile& file : c.files)
             tree.File(file.strName, file.mtime);
         CResultsLog log;
         CFolderPruner pruner(log);
@@ -115,7 +131,7 @@ TEST_F(PurgeTest, DeletionRules)
         EXPECT_EQ(tree.List(), c.remaining);
 
         std::vector<std::string> expected;
-        std::int32_t nTotal = 0;
+        std::int64_t nTotal = 0;
         for (const std::string& strPurged : c.purgedLines) {
             std::size_t nBlank = strPurged.find(' ');
             expected.push_back("Purged " + strPurged.substr(0, nBlank) + " files for "
@@ -190,13 +206,102 @@ TEST_F(PurgeTest, MissingAndUnreadableFoldersAreSilent)
     EXPECT_TRUE(Purge("relative/folder", true));
     EXPECT_TRUE(Lines().empty());
 
-    m_tree.File("locked/a.1", T);
-    m_tree.File("locked/a.2", T + 1);
-    CFaultyFileSystem fs("locked", 0);
-    fs.m_nOpenErrno = EACCES;
-    EXPECT_TRUE(Purge(R(), true, fs));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"checking " + R("locked")}));
-    EXPECT_TRUE(m_tree.Exists("locked/a.1"));
+    // Missing, not readable, not a folder (ELOOP: a subfolder swapped for a
+    // link, which is never entered), whether opening or reading says so.
+    for (const int nErrno : {EACCES, EPERM, ENOENT, ENOTDIR, ELOOP}) {
+        for (const bool bAtRead : {false, true}) {
+            SCOPED_TRACE(std::to_string(nErrno) + (bAtRead ? " reading" : " opening"));
+            CTempTree tree;
+            tree.File("locked/a.1", T);
+            tree.File("locked/a.2", T + 1);
+            CFaultyFileSystem fs("locked", 0);
+            (bAtRead ? fs.m_nReadErrno : fs.m_nOpenErrno) = nErrno;
+            CResultsLog log;
+            CFolderPruner pruner(log, fs);
+            pruner.m_strPath = tree.Root();
+            pruner.m_bSubFolders = true;
+            EXPECT_TRUE(pruner.PurgeLocation());
+            EXPECT_EQ(log.m_nErrors, 0u);
+            // A listing cut short by a silent reason still serves what it read.
+            EXPECT_EQ(tree.Exists("locked/a.1"), !bAtRead);
+        }
+    }
+}
+
+// Any other reason a folder cannot be listed is a failure of that folder's
+// scan: its error line, its count, the pending groups dropped, and nothing
+// of the folder touched, not even the entries read before the failure.
+TEST_F(PurgeTest, FolderThatFailsToListForAnyOtherReasonIsAnError)
+{
+    const struct {
+        int nErrno;
+        bool bAtRead;
+        const char* pszCause;
+    } cases[] = {
+        {EMFILE, false, "4, 24, 'The permitted number of open files was\texceeded.'"},
+        {ENFILE, false, "4, 23, 'The permitted number of open files was\texceeded.'"},
+        {ENOMEM, false, "1, 12, 'An unspecified error occurred.'"},
+        {EIO, true, "10, 5, 'There was a hardware error.'"},
+        {EMFILE, true, "4, 24, 'The permitted number of open files was\texceeded.'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nErrno) + (c.bAtRead ? " reading" : " opening"));
+        CTempTree tree;
+        for (const char* psz : {"a.1", "m/b.1", "z.1"})
+            tree.File(psz, T);
+        for (const char* psz : {"a.2", "m/b.2", "z.2"})
+            tree.File(psz, T + 1);
+        CFaultyFileSystem fs("m", 0);
+        (c.bAtRead ? fs.m_nReadErrno : fs.m_nOpenErrno) = c.nErrno;
+        CResultsLog log;
+        CFolderPruner pruner(log, fs);
+        pruner.m_strPath = tree.Root();
+        pruner.m_bSubFolders = true;
+        EXPECT_TRUE(pruner.PurgeLocation());
+        EXPECT_EQ(LogLines(log), (std::vector<std::string>{
+                                     "checking " + tree.Path("m"),
+                                     "ERROR: " + std::string(c.pszCause) + " checking " + tree.Path("m") + " ",
+                                     "Purged 1 files for " + tree.Path("z") + " .",
+                                 }));
+        EXPECT_EQ(log.m_nErrors, 1u);
+        EXPECT_EQ(tree.List(), (std::set<std::string>{"a.1", "a.2", "m/", "m/b.1", "m/b.2", "z.2"}));
+    }
+}
+
+// The same on a real disk: a walk deeper than the descriptors a process may
+// hold open reports where it ran out instead of passing over the rest.
+TEST_F(PurgeTest, RunningOutOfDescriptorsIsReported)
+{
+    std::string strDeep;
+    for (int i = 0; i < 64; ++i)
+        strDeep += "d/";
+    m_tree.File(strDeep + "a.1", T);
+    m_tree.File(strDeep + "a.2", T + 1);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct CLimitGuard {
+        const struct rlimit& saved;
+        ~CLimitGuard() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    } guard{saved};
+    int nHighest = ::open("/dev/null", O_RDONLY | O_CLOEXEC); // the lowest free descriptor
+    ASSERT_GE(nHighest, 0);
+    ::close(nHighest);
+    struct rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(nHighest) + 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const BOOL bResult = Purge(R(), true);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(m_log.m_nErrors, 1u);
+    const std::string strError = "ERROR: 4, 24, 'The permitted number of open files was\texceeded.' checking ";
+    const std::vector<std::string> lines = Lines();
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& s) { return s.starts_with(strError); });
+    ASSERT_NE(it, lines.end());
+    EXPECT_TRUE(it->starts_with(strError + R("d/d/")));
+    EXPECT_TRUE(m_tree.Exists(strDeep + "a.1"));
 }
 
 TEST_F(PurgeTest, UnreadableSubfolderOnDisk)
@@ -313,9 +418,9 @@ TEST_F(PurgeTest, InjectedRemovalFailuresGiveTheirCauses)
         EXPECT_FALSE(pruner.PurgeLocation());
         EXPECT_EQ(LogLines(log),
                   (std::vector<std::string>{"ERROR: " + std::string(c.pszCause) + " checking " + tree.Root() + " "}));
-        // a.1 went before the failure and stays gone.
+        // a.1 went before the failure: it stays gone and counted.
         EXPECT_EQ(tree.List(), (std::set<std::string>{"a.2", "a.3"}));
-        EXPECT_EQ(pruner.m_nFilesDeleted, 0);
+        EXPECT_EQ(pruner.m_nFilesDeleted, 1);
     }
 }
 
@@ -385,4 +490,76 @@ TEST_F(PurgeTest, EachFolderIsListedOnce)
     EXPECT_EQ(fs.m_nReads, 2);
     EXPECT_EQ(m_nFilesDeleted, 5);
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "b.2", "c.2", "m/", "m/d.2", "m/e.2"}));
+}
+
+// "a.+1" and "a.+2" sort before the directory "a.-5.1", and "a.-7" (version
+// 4294967289, the highest) after it. The directory's scan ends before "a.-7"
+// is seen, so the pass of "a" runs too early; it must stop at the directory
+// (which matches its pattern) rather than step over it to the unseen file.
+TEST_F(PurgeTest, DirectoryShapedLikeAnotherStemsVersionStopsAnEarlyPass)
+{
+    m_tree.File("a.+1", T);
+    m_tree.File("a.+2", T + 1);
+    m_tree.Dir("a.-5.1");
+    m_tree.File("a.-7", T);
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("a.-5.1"),
+                           "ERROR: 5, 21, 'The file could not be accessed.' checking " + R("a.-5.1") + " ",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.+2", "a.-5.1/", "a.-7"}));
+}
+
+namespace {
+
+// Lists one name as a directory whatever the disk holds.
+class CDirectoryClaimingFileSystem final : public CFileSystemWrapper {
+public:
+    explicit CDirectoryClaimingFileSystem(std::string strName)
+        : CFileSystemWrapper(CFileSystem::Default()), m_strName(std::move(strName))
+    {
+    }
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        for (CDirEntry& entry : entries)
+            if (entry.strName == m_strName)
+                entry.nType = EEntryType::directory;
+        return nError;
+    }
+
+private:
+    std::string m_strName;
+};
+
+} // namespace
+
+// The listing's word decides: an entry listed as a directory is refused even
+// when a file of that name has taken its place since.
+TEST_F(PurgeTest, EntryListedAsADirectoryIsNeverRemoved)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("a.3", T + 2);
+    CDirectoryClaimingFileSystem fs("a.1");
+    EXPECT_FALSE(Purge(R(), false, fs));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 5, 21, 'The file could not be accessed.' checking "
+                                                 + R() + " "}));
+    EXPECT_TRUE(m_tree.Exists("a.1"));
+}
+
+// A run's counters go on past 32 bits rather than wrap.
+TEST_F(PurgeTest, CountersDoNotWrapAt32Bits)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.Dir("m");
+    CFolderPruner pruner(m_log);
+    pruner.m_nFilesDeleted = 0x7fffffff;
+    pruner.m_nSubFolders = 0xffffffff;
+    pruner.m_strPath = R();
+    pruner.m_bSubFolders = true;
+    pruner.PurgeLocation();
+    EXPECT_EQ(std::to_string(pruner.m_nFilesDeleted), "2147483648");
+    EXPECT_EQ(std::to_string(pruner.m_nSubFolders), "4294967296");
 }

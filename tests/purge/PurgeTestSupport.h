@@ -48,6 +48,6 @@ protected:
 
     CTempTree m_tree;
     CResultsLog m_log;
-    std::int32_t m_nFilesDeleted = 0;
-    UINT m_nSubFolders = 0;
+    std::int64_t m_nFilesDeleted = 0;
+    std::uint64_t m_nSubFolders = 0;
 };

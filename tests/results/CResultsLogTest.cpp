@@ -87,3 +87,11 @@ TEST(CResultsLog, ObserverGetsLinesHoldingLineBreakBytes)
     log.AddResultLine("Purged 1 files for /w/a\r\nb .", false);
     EXPECT_EQ(recorder.m_lines, (std::vector<std::string>{"Purged 1 files for /w/a\r\nb ."}));
 }
+
+TEST(CResultsLog, ErrorCountDoesNotWrapAt32Bits)
+{
+    CResultsLog log;
+    log.m_nErrors = 0xffffffff;
+    log.AddErrorLine("x");
+    EXPECT_EQ(std::to_string(log.m_nErrors), "4294967296");
+}
