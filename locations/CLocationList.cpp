@@ -130,12 +130,15 @@ void CLocationList::SaveLocations(CProfileFile& profile) const
     profile.SetProfileReadOnly(true);
 }
 
-void CLocationList::LoadLocations(const CProfileFile& profile)
+int CLocationList::LoadLocations(const CProfileFile& profile)
 {
     // One read of the file. Where a key is listed twice the first counts, as
     // for the profile's own getters.
+    CProfileFile::CKeyValues keyValues;
+    if (const int nError = profile.ReadProfileSection(kSection, keyValues); nError != 0)
+        return nError;
     std::map<std::string, std::string, CNoCaseLess> values;
-    for (auto& [strKey, strValue] : profile.GetProfileSection(kSection))
+    for (auto& [strKey, strValue] : keyValues)
         values.emplace(std::move(strKey), std::move(strValue));
     auto valueOf = [&values](const std::string& strKey) -> std::string_view {
         const auto it = values.find(strKey);
@@ -144,7 +147,7 @@ void CLocationList::LoadLocations(const CProfileFile& profile)
 
     const int nCount = CProfileFile::ParseProfileInt(valueOf(std::string(kCountKey)), 0);
     if (nCount <= 0)
-        return;
+        return 0;
     // The indices below "Count" that have a Path key, in increasing order:
     // exactly the ones a walk from 0 to "Count" - 1 would find a path at.
     std::vector<int> indices;
@@ -159,6 +162,7 @@ void CLocationList::LoadLocations(const CProfileFile& profile)
         if (!strPath.empty())
             AddLocation(strPath, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0));
     }
+    return 0;
 }
 
 std::vector<LocationEntry> CLocationList::GetRows() const

@@ -375,14 +375,25 @@ std::string CProfileFile::GetProfileString(std::string_view strSection, std::str
 
 CProfileFile::CKeyValues CProfileFile::GetProfileSection(std::string_view strSection) const
 {
-    const std::string strText = ReadTextOrEmpty(m_strPath);
     CKeyValues keyValues;
+    static_cast<void>(ReadProfileSection(strSection, keyValues));
+    return keyValues;
+}
+
+int CProfileFile::ReadProfileSection(std::string_view strSection, CKeyValues& keyValues) const
+{
+    keyValues.clear();
+    std::string strText;
+    struct stat st {};
+    bool bExists = false;
+    if (const int nError = ReadText(m_strPath, strText, st, bExists); nError != 0)
+        return nError;
     VisitLines(strText, Trim(strSection), [&](const CProfileLine& line, bool bInSection) {
         if (bInSection && line.nKind == ELineKind::key)
             keyValues.emplace_back(line.strName, ValueOf(line).substr(0, kMaxValueLength));
         return false;
     });
-    return keyValues;
+    return 0;
 }
 
 std::vector<std::string> CProfileFile::GetProfileKeys(std::string_view strSection) const

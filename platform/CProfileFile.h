@@ -67,6 +67,12 @@ public:
     // wants many keys at once. Where a name is listed twice, the first one
     // is the one the getters above read.
     CKeyValues GetProfileSection(std::string_view strSection) const;
+    // The same, for a reader that must tell a file it cannot read from an
+    // empty one: 0 (also when there is no file, which has no keys), or the
+    // errno why the file that is there cannot be read (EISDIR for a folder,
+    // EINVAL for another kind of file that is not a regular one, ELOOP,
+    // EACCES, ...), with keyValues left empty.
+    int ReadProfileSection(std::string_view strSection, CKeyValues& keyValues) const;
 
     // A value read as GetProfileInt reads it; nDefault for an empty value.
     static int ParseProfileInt(std::string_view strValue, int nDefault);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "locations/CMyCheckListBox.h"
 #include "platform/CFileException.h"
@@ -203,6 +204,48 @@ TEST_F(LocationListTest, LoadFollowsCountAndSkipsWhatIsMissing)
     m_list.LoadLocations(CProfileFile(m_tree.Path("missing.INI")));
     EXPECT_EQ(m_list.GetRows(), Rows{});
     EXPECT_TRUE(m_buttons.empty());
+}
+
+// A settings file that is there but cannot be read is an error with its
+// reason, never an empty list that the next save would write over the file.
+TEST_F(LocationListTest, ASettingsFileThatCannotBeReadReportsWhyAndLoadsNothing)
+{
+    const std::string strRows = "[Locations]\nCount=1\nPath0=/a\n";
+    m_tree.Dir("folder.INI");
+    ASSERT_EQ(::mkfifo(m_tree.Path("fifo.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop2.INI", m_tree.Path("loop1.INI").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.INI", m_tree.Path("loop2.INI").c_str()), 0);
+    m_tree.File("plain");
+    WriteAll(m_tree.Path("locked.INI"), strRows);
+    ASSERT_EQ(::chmod(m_tree.Path("locked.INI").c_str(), 0), 0);
+    struct Case {
+        const char* pszName;
+        int nExpected;
+    };
+    std::vector<Case> cases{
+        {"folder.INI", EISDIR},
+        {"fifo.INI", EINVAL},
+        {"loop1.INI", ELOOP},
+        {"plain/vorlund.INI", ENOTDIR},
+        {"missing.INI", 0},
+    };
+    if (::geteuid() != 0) // root reads any file
+        cases.push_back({"locked.INI", EACCES});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_buttons.clear();
+        EXPECT_EQ(m_list.LoadLocations(CProfileFile(m_tree.Path(c.pszName))), c.nExpected);
+        EXPECT_EQ(m_list.GetRows(), Rows{});
+        EXPECT_TRUE(m_buttons.empty());
+    }
+
+    // The temporary tree's clean-up cannot step over a link loop.
+    ::unlink(m_tree.Path("loop1.INI").c_str());
+    ::unlink(m_tree.Path("loop2.INI").c_str());
+
+    WriteAll(IniPath(), strRows);
+    EXPECT_EQ(m_list.LoadLocations(CProfileFile(IniPath())), 0);
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 0}}));
 }
 
 // A file whose mode cannot be changed: the chosen call to change it fails.
