@@ -55,7 +55,9 @@ public:
 
     // Sets the keys of one section, in order, from one pass over the text:
     // the result is the text that writing them one by one would give (a key
-    // written twice keeps its last value). A key that cannot be written (see
+    // written twice keeps its last value), with every new line ending in the
+    // line break of the text's first line as it was before the batch ("\n"
+    // when it has none). A key that cannot be written (see
     // IsWritableKey, IsWritableValue) is left out and the others still go; a
     // section that cannot be written takes none. Answers how many were
     // written; the text is unchanged when none was.
