@@ -1,13 +1,13 @@
 #include "locations/CLocationList.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <map>
 
 #include "locations/CMyCheckListBox.h"
 #include "platform/CFileException.h"
 #include "platform/CProfileFile.h"
+#include "platform/FileErrorTexts.h"
 #include "platform/NoCase.h"
 
 namespace {
@@ -50,25 +50,6 @@ bool ParsePathIndex(std::string_view strKey, int& nIndex)
     nIndex = static_cast<int>(nValue);
     return true;
 }
-
-// The file error texts by cause; %1 stands for the file.
-constexpr std::array<std::string_view, 15> kFileErrorMessages{
-    "No error occurred while accessing %1.",
-    "An unexpected error occurred while accessing %1.",
-    "%1 could not be found.",
-    "The path of %1 is not valid.",
-    "%1 could not be opened because too many files are open.",
-    "Access to %1 was denied.",
-    "%1 was used through a handle that is not valid.",
-    "%1 cannot be removed because it is the current folder.",
-    "There is no room for %1 in its folder.",
-    "The position in %1 could not be set.",
-    "A hardware error occurred while accessing %1.",
-    "%1 is in use by another program.",
-    "A region of %1 is locked.",
-    "The disk is full; %1 could not be written.",
-    "The end of %1 was reached before all of it was read.",
-};
 
 } // namespace
 
@@ -194,9 +175,10 @@ std::vector<LocationEntry> CLocationList::GetRows() const
 
 std::string CLocationList::GetFileErrorMessage(const CFileException& e)
 {
-    const std::string_view strTemplate = (e.m_cause >= 0 && e.m_cause < static_cast<int>(kFileErrorMessages.size()))
-        ? kFileErrorMessages[static_cast<std::size_t>(e.m_cause)]
-        : kFileErrorMessages[CFileException::generic];
+    const FileErrorTexts* pTexts = FindFileErrorTexts(e.m_cause);
+    if (pTexts == nullptr)
+        pTexts = FindFileErrorTexts(CFileException::generic);
+    const std::string_view strTemplate = pTexts->strMessage;
     const std::string strFile = e.m_strFileName.empty() ? std::string("an unnamed file") : e.m_strFileName;
     std::string strMessage(strTemplate);
     const std::size_t nAt = strMessage.find("%1");
