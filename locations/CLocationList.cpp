@@ -149,13 +149,25 @@ int CLocationList::LoadLocations(const CProfileFile& profile)
             indices.push_back(nIndex);
     }
     std::sort(indices.begin(), indices.end());
+    std::vector<LocationEntry> rows;
+    rows.reserve(indices.size());
     for (int i : indices) {
         const CProfileEntry* pPath = find(PathKey(i));
         // A path cut at the reader's limit names another folder
         // ("/outer////.../inner" would purge "/outer"): that row is not loaded.
         if (!pPath->strValue.empty() && !pPath->bCut)
-            AddLocation(pPath->strValue, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0));
+            rows.push_back({pPath->strValue, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0)});
     }
+    // Added in the list's own order, every row goes to the end of the list
+    // instead of into its middle. The outcome is that of adding them in index
+    // order: the sort is stable, so of paths equal ignoring case the lowest
+    // index still comes first and is the one kept, and the list sorts its
+    // rows whatever order they come in.
+    std::stable_sort(rows.begin(), rows.end(), [](const LocationEntry& a, const LocationEntry& b) {
+        return CompareNoCase(a.strPath, b.strPath) < 0;
+    });
+    for (const LocationEntry& row : rows)
+        AddLocation(row.strPath, row.nCheck);
     return 0;
 }
 
