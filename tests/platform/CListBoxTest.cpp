@@ -184,6 +184,37 @@ TEST(CListBoxTest, ExactSearchAnswersWhatTheWalkAnswersFromEveryStart)
     checkAll(unsorted);
 }
 
+// The selection count is kept as rows change rather than counted; it must
+// follow every way a row's selection changes or a selected row goes.
+TEST(CListBoxTest, SelectionCountFollowsEveryChange)
+{
+    CListBox list(kMultiSorted);
+    list.SetClientSize(100, 160);
+    for (const char* psz : {"a", "b", "c", "d", "e"})
+        list.AddString(psz);
+    auto expectCount = [&list](const char* pszStep) {
+        EXPECT_EQ(list.GetSelCount(), static_cast<int>(Selection(list).size())) << pszStep;
+    };
+    list.SetSel(-1, true);
+    expectCount("all selected");
+    list.SetSel(1, false);
+    list.SetSel(1, false);
+    expectCount("one cleared twice");
+    list.OnLButtonDown(5, 0); // toggles row 0
+    list.OnKeyDown(VK_SPACE); // toggles the caret row, 0, back
+    expectCount("click and space");
+    list.DeleteString(2);
+    expectCount("a selected row deleted");
+    list.DeleteString(0);
+    list.AddString("aa");
+    expectCount("rows added and deleted");
+    EXPECT_EQ(list.GetSelCount(), 2);
+    list.ResetContent();
+    EXPECT_EQ(list.GetSelCount(), 0);
+    list.AddString("x");
+    EXPECT_EQ(list.GetSelCount(), 0);
+}
+
 TEST(CListBoxTest, InvalidIndexesAnswerLbErrAndChangeNothing)
 {
     CNoticeListBox list(kMultiSorted);
