@@ -78,9 +78,10 @@ std::vector<CRefLine> SplitLines(std::string_view strText)
     for (std::size_t nPos = 0; nPos < strText.size();) {
         std::size_t nBreak = strText.find('\n', nPos);
         const std::size_t nNext = nBreak == std::string_view::npos ? strText.size() : nBreak + 1;
-        if (nBreak == std::string_view::npos)
+        const bool bHasBreak = nBreak != std::string_view::npos;
+        if (!bHasBreak)
             nBreak = strText.size();
-        const std::size_t nEnd = (nBreak > nPos && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
+        const std::size_t nEnd = (bHasBreak && nBreak > nPos && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
         CRefLine line{nPos, nEnd, nNext, false, false, {}, 0};
         const std::string_view strContent = strText.substr(nPos, nEnd - nPos);
         const std::string_view strTrimmed = Trim(strContent);

@@ -49,7 +49,9 @@ CProfileLine ParseLine(std::string_view strText, std::size_t nBegin)
     if (!line.bHasBreak)
         nBreak = strText.size();
     line.nNext = line.bHasBreak ? nBreak + 1 : nBreak;
-    line.nContentEnd = (nBreak > nBegin && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
+    // A CR ends the line only with its LF: a bare CR at the end of the text
+    // is content, so that it stays content once a write adds a line after it.
+    line.nContentEnd = (line.bHasBreak && nBreak > nBegin && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
 
     const std::string_view strContent = strText.substr(nBegin, line.nContentEnd - nBegin);
     const std::string_view strTrimmed = Trim(strContent);
