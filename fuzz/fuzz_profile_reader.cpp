@@ -78,10 +78,9 @@ std::vector<CRefLine> SplitLines(std::string_view strText)
     for (std::size_t nPos = 0; nPos < strText.size();) {
         std::size_t nBreak = strText.find('\n', nPos);
         const std::size_t nNext = nBreak == std::string_view::npos ? strText.size() : nBreak + 1;
-        const bool bHasBreak = nBreak != std::string_view::npos;
-        if (!bHasBreak)
+        if (nBreak == std::string_view::npos)
             nBreak = strText.size();
-        const std::size_t nEnd = (bHasBreak && nBreak > nPos && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
+        const std::size_t nEnd = (nBreak > nPos && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
         CRefLine line{nPos, nEnd, nNext, false, false, {}, 0};
         const std::string_view strContent = strText.substr(nPos, nEnd - nPos);
         const std::string_view strTrimmed = Trim(strContent);
@@ -126,12 +125,15 @@ std::string ReferenceWrite(const std::string& strText, std::string_view strSecti
             anchor = line;
     }
     const std::string strLine = std::string(strKey) + "=" + strFormatted + strBreak;
+    // A last line ending in a bare CR is completed with an LF.
+    const std::string strSeparator =
+        (strText.empty() || strText.back() == '\n') ? "" : (strText.back() == '\r' ? "\n" : strBreak);
     if (anchor) {
         const bool bHasBreak = strText[anchor->nNext - 1] == '\n';
-        return strText.substr(0, anchor->nNext) + (bHasBreak ? "" : strBreak) + strLine + strText.substr(anchor->nNext);
+        return strText.substr(0, anchor->nNext) + (bHasBreak ? "" : strSeparator) + strLine
+            + strText.substr(anchor->nNext);
     }
-    const std::string strLead = (!strText.empty() && strText.back() != '\n') ? strBreak : "";
-    return strText + strLead + "[" + std::string(strSection) + "]" + strBreak + strLine;
+    return strText + strSeparator + "[" + std::string(strSection) + "]" + strBreak + strLine;
 }
 
 // The first "[...]" of the input names the section written to, when it can

@@ -49,9 +49,7 @@ CProfileLine ParseLine(std::string_view strText, std::size_t nBegin)
     if (!line.bHasBreak)
         nBreak = strText.size();
     line.nNext = line.bHasBreak ? nBreak + 1 : nBreak;
-    // A CR ends the line only with its LF: a bare CR at the end of the text
-    // is content, so that it stays content once a write adds a line after it.
-    line.nContentEnd = (line.bHasBreak && nBreak > nBegin && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
+    line.nContentEnd = (nBreak > nBegin && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
 
     const std::string_view strContent = strText.substr(nBegin, line.nContentEnd - nBegin);
     const std::string_view strTrimmed = Trim(strContent);
@@ -112,6 +110,16 @@ std::string_view LineBreakOf(std::string_view strText)
 {
     const std::size_t nBreak = strText.find('\n');
     return (nBreak != std::string_view::npos && nBreak > 0 && strText[nBreak - 1] == '\r') ? "\r\n" : "\n";
+}
+
+// What goes between the end of the text and a line added after it. A last
+// line ending in a bare CR counts that CR as its end, so an LF completes it:
+// any other break would turn the CR into part of the line.
+std::string_view SeparatorAfter(std::string_view strText, std::string_view strBreak)
+{
+    if (strText.empty() || strText.back() == '\n')
+        return {};
+    return strText.back() == '\r' ? "\n" : strBreak;
 }
 
 // Where the writes of one batch go: the key lines to change, and the new
@@ -223,11 +231,12 @@ std::size_t CProfileText::ApplyWrites(std::string_view strSection, const CKeyVal
     }
     if (!strNewKeys.empty()) {
         if (plan.anchor) {
-            std::string strBlock = plan.anchor->bHasBreak ? std::string() : std::string(strBreak);
+            // An anchor without a line break is the text's last line.
+            std::string strBlock = plan.anchor->bHasBreak ? std::string() : std::string(SeparatorAfter(m_strText, strBreak));
             strBlock += strNewKeys;
             edits.push_back({plan.anchor->nNext, plan.anchor->nNext, std::move(strBlock)});
         } else {
-            std::string strBlock = (!m_strText.empty() && m_strText.back() != '\n') ? std::string(strBreak) : std::string();
+            std::string strBlock(SeparatorAfter(m_strText, strBreak));
             strBlock += '[';
             strBlock += strSection;
             strBlock += ']';

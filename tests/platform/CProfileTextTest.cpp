@@ -32,9 +32,13 @@ TEST(CProfileText, ABatchOfWritesGivesTheTextOfWritingThemOneByOne)
          "[L]\na=1\nc=3\n[O]\n[l]\nb=9\n"},
         {"the first of a key listed twice", "[L]\nk=1\nk=2\n", {{"k", "3"}}, 1, "[L]\nk=3\nk=2\n"},
         {"CRLF text", "[L]\r\nx=1\r\n", {{"x", "2"}, {"y", "3"}}, 2, "[L]\r\nx=2\r\ny=3\r\n"},
-        // Found by the fuzzer: once a line follows it, a bare CR at the end
-        // of the text is part of the line before, so it is part of the value.
-        {"bare CR at the end", "[L]\r\nx=1\r", {{"y", "3"}, {"x", "2"}}, 2, "[L]\r\nx=2\r\ny=3\r\n"},
+        // Found by the fuzzer: a bare CR ending the text ends its line, and
+        // an LF completes it before a new line, so it never turns into part
+        // of the value that a later write replaces.
+        {"bare CR at the end, CRLF text", "[L]\r\nx=1\r", {{"y", "3"}, {"x", "2"}}, 2,
+         "[L]\r\nx=2\r\ny=3\r\n"},
+        {"bare CR at the end, LF text", "[L]\nx=1\r", {{"y", "3"}, {"x", "2"}}, 2, "[L]\nx=2\r\ny=3\n"},
+        {"bare CR at the end, new section", "x=1\r", {{"y", "3"}}, 1, "x=1\r\n[L]\ny=3\n"},
         {"keys that cannot be written are left out", "[L]\nk=1\n",
          {{"k", "a\nb"}, {"=", "v"}, {";c", "v"}, {"j", "ok"}, {"n", "a\0b"s}}, 1, "[L]\nk=1\nj=ok\n"},
         {"nothing written leaves the text", "[L]\nk=1\n", {{"k", "\r"}}, 0, "[L]\nk=1\n"},
