@@ -1,84 +1,53 @@
-// Feeds arbitrary bytes to the profile reader as a whole settings file, reads
-// its keys, writes one key, and holds the results against the contract of
-// platform/CProfileFile.h: every listed key is found; a value is cut to the
-// reader's buffer, has no NUL and no blanks at its ends; a written key reads
-// back as written (blanks at its ends trimmed); the write changes bytes of one
-// line at most and every other key reads as before.
-#include <cerrno>
+// Feeds arbitrary bytes to the settings file's text rules (CProfileText, in
+// memory: no file, no fsync) as a whole file, reads its keys, applies a
+// batch of writes, and holds the results against the contract of
+// platform/CProfileText.h:
+// - every listed key is found; a value is cut to the reader's buffer, has no
+//   NUL and is flagged when cut;
+// - a batch gives exactly the text that the plain one-key-at-a-time rule
+//   below gives (every other byte kept, new keys after the section's last
+//   key, a new section at the end, new lines ending as the text's first line
+//   ended before the batch);
+// - a written key whose value is storable reads back exactly as written;
+//   every key that was not written reads as before.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/CProfileText.h"
 
-#include "fuzz/ReferenceRules.h"
-#include "platform/CProfileFile.h"
+// Stops the run with the failed condition; libFuzzer keeps the input. Kept
+// here rather than taken from ReferenceRules.h, which pulls in the name
+// rules of the test support library this target does not need.
+#define FUZZ_CHECK(condition)                                                    \
+    do {                                                                         \
+        if (!(condition)) {                                                      \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
+                         #condition);                                            \
+            std::abort();                                                        \
+        }                                                                        \
+    } while (false)
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
-// No value can hold a line break, so a key that is found never answers this.
-constexpr std::string_view kAbsent = "\n";
 
-// A private folder for the file, on a RAM disk when there is one: every
-// write flushes to the disk. libFuzzer ends a timed run without running
-// static destructors, so each run also clears the folders of runs whose
-// process is gone.
-class CScratchFolder final {
-public:
-    CScratchFolder()
-    {
-        const std::string strBase = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        constexpr std::string_view kPrefix = "vorlund-fuzz-";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(strBase, error)) {
-            const std::string strName = entry.path().filename().native();
-            if (!strName.starts_with(kPrefix))
-                continue;
-            const long nPid = std::strtol(strName.c_str() + kPrefix.size(), nullptr, 10);
-            if (nPid > 0 && ::kill(static_cast<pid_t>(nPid), 0) != 0 && errno == ESRCH)
-                std::filesystem::remove_all(entry.path(), error);
-        }
-        m_strPath = strBase + "/" + std::string(kPrefix) + std::to_string(::getpid());
-        std::filesystem::remove_all(m_strPath, error);
-        if (::mkdir(m_strPath.c_str(), 0700) != 0)
-            std::abort();
-    }
-    ~CScratchFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_strPath, error);
-    }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-
-    std::string File() const { return m_strPath + "/vorlund.INI"; }
-
-private:
-    std::string m_strPath;
-};
-
-std::string ReadFile(const std::string& strPath)
+char Fold(char c)
 {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
+bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
+        if (Fold(a[i]) != Fold(b[i]))
             return false;
     }
     return true;
@@ -92,8 +61,83 @@ std::string_view Trim(std::string_view str)
     return str.substr(nFirst, str.find_last_not_of(kBlanks) - nFirst + 1);
 }
 
-// The first "[...]" of the input names a second section to probe, when it
-// can be written.
+// One line as the reference sees it: [begin, content end, next line).
+struct CRefLine {
+    std::size_t nBegin;
+    std::size_t nContentEnd;
+    std::size_t nNext;
+    bool bHeader = false;
+    bool bKey = false;
+    std::string_view strName;
+    std::size_t nValueBegin = 0;
+};
+
+std::vector<CRefLine> SplitLines(std::string_view strText)
+{
+    std::vector<CRefLine> lines;
+    for (std::size_t nPos = 0; nPos < strText.size();) {
+        std::size_t nBreak = strText.find('\n', nPos);
+        const std::size_t nNext = nBreak == std::string_view::npos ? strText.size() : nBreak + 1;
+        if (nBreak == std::string_view::npos)
+            nBreak = strText.size();
+        const std::size_t nEnd = (nBreak > nPos && strText[nBreak - 1] == '\r') ? nBreak - 1 : nBreak;
+        CRefLine line{nPos, nEnd, nNext, false, false, {}, 0};
+        const std::string_view strContent = strText.substr(nPos, nEnd - nPos);
+        const std::string_view strTrimmed = Trim(strContent);
+        if (!strTrimmed.empty() && strTrimmed[0] == '[') {
+            line.bHeader = true;
+            const std::string_view strInner = strTrimmed.substr(1);
+            line.strName = Trim(strInner.substr(0, strInner.find(']')));
+        } else if (!strTrimmed.empty() && strTrimmed[0] != ';' && strContent.find('=') != std::string_view::npos) {
+            line.strName = Trim(strContent.substr(0, strContent.find('=')));
+            line.bKey = !line.strName.empty();
+            line.nValueBegin = nPos + strContent.find('=') + 1;
+        }
+        lines.push_back(line);
+        nPos = nNext;
+    }
+    return lines;
+}
+
+// The plain rule for one write of a writable key: replace the first
+// matching key of the section, else add it after the last key (or the
+// header) of the section's first copy, else add the section at the end.
+// New lines end with strBreak.
+std::string ReferenceWrite(const std::string& strText, std::string_view strSection, std::string_view strKey,
+                           std::string_view strValue, const std::string& strBreak)
+{
+    const std::vector<CRefLine> lines = SplitLines(strText);
+    const std::string strFormatted = CProfileText::FormatValue(strValue);
+    std::optional<CRefLine> anchor;
+    bool bInSection = false;
+    bool bFirstCopyDone = false;
+    for (const CRefLine& line : lines) {
+        if (line.bHeader) {
+            bInSection = SameName(line.strName, strSection);
+            if (!bInSection && anchor)
+                bFirstCopyDone = true;
+        }
+        if (!bInSection)
+            continue;
+        if (line.bKey && SameName(line.strName, strKey))
+            return strText.substr(0, line.nValueBegin) + strFormatted + strText.substr(line.nContentEnd);
+        if (!bFirstCopyDone && (line.bHeader || line.bKey))
+            anchor = line;
+    }
+    const std::string strLine = std::string(strKey) + "=" + strFormatted + strBreak;
+    // A last line ending in a bare CR is completed with an LF.
+    const std::string strSeparator =
+        (strText.empty() || strText.back() == '\n') ? "" : (strText.back() == '\r' ? "\n" : strBreak);
+    if (anchor) {
+        const bool bHasBreak = strText[anchor->nNext - 1] == '\n';
+        return strText.substr(0, anchor->nNext) + (bHasBreak ? "" : strSeparator) + strLine
+            + strText.substr(anchor->nNext);
+    }
+    return strText + strSeparator + "[" + std::string(strSection) + "]" + strBreak + strLine;
+}
+
+// The first "[...]" of the input names the section written to, when it can
+// be written.
 std::string SectionNamedIn(std::string_view strInput)
 {
     const std::size_t nOpen = strInput.find('[');
@@ -103,108 +147,96 @@ std::string SectionNamedIn(std::string_view strInput)
     if (nClose == std::string_view::npos || strInput[nClose] != ']')
         return "Locations";
     const std::string_view strName = Trim(strInput.substr(nOpen + 1, nClose - nOpen - 1));
-    if (strName.empty() || strName.find('\0') != std::string_view::npos)
+    if (!CProfileText::IsWritableSection(strName))
         return "Locations";
     return std::string(strName);
 }
 
-// A value made of the input's last bytes, line breaks and NULs replaced.
-std::string ValueFrom(std::string_view strInput)
+// Values cut from the input's tail: awkward bytes at their ends (blanks,
+// quotes) come from the input as they are; now and then one keeps a line
+// break, which the write must refuse.
+std::string ValueFrom(std::string_view strInput, std::size_t nAt, std::size_t nLength, bool bKeepBreaks)
 {
-    std::string strValue(strInput.substr(strInput.size() > 48 ? strInput.size() - 48 : 0));
-    for (char& c : strValue) {
-        if (c == '\n' || c == '\r' || c == '\0')
-            c = '_';
+    std::string strValue(strInput.substr(std::min(nAt, strInput.size()), nLength));
+    if (!bKeepBreaks) {
+        for (char& c : strValue) {
+            if (c == '\n' || c == '\r' || c == '\0')
+                c = '_';
+        }
     }
     return strValue;
 }
 
-struct CKeyValue {
-    std::string strKey;
-    std::string strValue;
-};
-
-// A value in one pair of matching quotes reads without them.
-std::string_view Unquote(std::string_view strValue)
+void CheckSection(const CProfileText& text, std::string_view strSection)
 {
-    if (strValue.size() >= 2 && (strValue.front() == '"' || strValue.front() == '\'')
-        && strValue.back() == strValue.front())
-        return strValue.substr(1, strValue.size() - 2);
-    return strValue;
-}
-
-bool IsQuotedIn(std::string_view strText, const std::string& strValue)
-{
-    return strText.find('"' + strValue + '"') != std::string_view::npos
-        || strText.find('\'' + strValue + '\'') != std::string_view::npos;
-}
-
-std::vector<CKeyValue> ReadSection(const CProfileFile& profile, const std::string& strSection,
-                                   std::string_view strText)
-{
-    std::vector<CKeyValue> values;
-    for (const std::string& strKey : profile.GetProfileKeys(strSection)) {
-        const std::string strValue = profile.GetProfileString(strSection, strKey, kAbsent);
-        FUZZ_CHECK(strValue != kAbsent);
-        FUZZ_CHECK(strValue.size() <= CProfileFile::kMaxValueLength);
-        FUZZ_CHECK(strValue.find('\0') == std::string::npos);
-        FUZZ_CHECK(strValue.empty() || Trim(strValue).size() == strValue.size()
-                   || strValue.size() == CProfileFile::kMaxValueLength || IsQuotedIn(strText, strValue));
-        static_cast<void>(profile.GetProfileInt(strSection, strKey, 0));
-        values.push_back({strKey, strValue});
+    for (const CProfileEntry& entry : text.GetSection(strSection)) {
+        const std::optional<std::string_view> value = text.FindValue(strSection, entry.strKey);
+        FUZZ_CHECK(value.has_value());
+        FUZZ_CHECK(entry.strValue.size() <= CProfileText::kMaxValueLength);
+        FUZZ_CHECK(entry.strValue.find('\0') == std::string::npos);
+        FUZZ_CHECK(entry.bCut == (value->size() > CProfileText::kMaxValueLength));
     }
-    return values;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    static CScratchFolder s_folder;
     const std::string_view strInput(reinterpret_cast<const char*>(pData), nSize);
-    const std::string strPath = s_folder.File();
-    {
-        std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
-        file.write(strInput.data(), static_cast<std::streamsize>(strInput.size()));
-    }
-
-    CProfileFile profile(strPath);
+    const CProfileText before{std::string(strInput)};
     const std::string strSection = SectionNamedIn(strInput);
-    const std::vector<CKeyValue> before = ReadSection(profile, strSection, strInput);
-    static_cast<void>(ReadSection(profile, "Locations", strInput));
-    FUZZ_CHECK(ReadFile(strPath) == strInput); // reading changes nothing
+    CheckSection(before, strSection);
+    CheckSection(before, "Locations");
+    const std::vector<CProfileEntry> oldEntries = before.GetSection(strSection);
 
-    // Write a key the section holds, or a new one.
-    const std::string strKey = before.empty() ? "Path0" : before[nSize % before.size()].strKey;
-    const std::string strValue = ValueFrom(strInput);
-    // A name with a control byte no key of the C interface can carry.
-    if (strKey.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        return 0;
-    FUZZ_CHECK(profile.WriteProfileString(strSection, strKey, strValue));
-
-    const std::string strExpected(Unquote(Trim(strValue)).substr(0, CProfileFile::kMaxValueLength));
-    FUZZ_CHECK(profile.GetProfileString(strSection, strKey, kAbsent) == strExpected);
-
-    // Every other key of the section reads as before.
-    const std::vector<CKeyValue> after = ReadSection(profile, strSection, ReadFile(strPath));
-    for (const CKeyValue& old : before) {
-        if (EqualNoCase(old.strKey, strKey))
-            continue;
-        FUZZ_CHECK(profile.GetProfileString(strSection, old.strKey, kAbsent) == old.strValue);
+    // A batch of up to six writes: keys the section holds, and new ones.
+    CProfileText::CKeyValues writes;
+    const std::size_t nWrites = 1 + nSize % 6;
+    for (std::size_t i = 0; i < nWrites; ++i) {
+        const std::size_t nPick = (nSize / 7 + i * 31) % (oldEntries.size() + 2);
+        std::string strKey = nPick < oldEntries.size() ? oldEntries[nPick].strKey : "Path" + std::to_string(nPick);
+        const std::size_t nAt = nSize > 0 ? (i * 97 + nSize / 3) % nSize : 0;
+        writes.emplace_back(std::move(strKey), ValueFrom(strInput, nAt, 1 + (i * 13 + nSize) % 40, i == 3));
     }
-    FUZZ_CHECK(after.size() == before.size() + (before.empty() ? 1 : 0));
 
-    // The bytes removed from the file lie within one line: every other line
-    // of it is still there, unchanged, around the new text.
-    const std::string strNew = ReadFile(strPath);
-    std::size_t nPrefix = 0;
-    while (nPrefix < strInput.size() && nPrefix < strNew.size() && strInput[nPrefix] == strNew[nPrefix])
-        ++nPrefix;
-    std::size_t nSuffix = 0;
-    while (nSuffix < strInput.size() - nPrefix && nSuffix < strNew.size() - nPrefix
-           && strInput[strInput.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
-        ++nSuffix;
-    const std::string_view strRemoved = strInput.substr(nPrefix, strInput.size() - nPrefix - nSuffix);
-    FUZZ_CHECK(strRemoved.find('\n') == std::string_view::npos);
+    CProfileText after = before;
+    const std::size_t nWritten = after.ApplyWrites(strSection, writes);
+
+    // The text's own line break, judged by its first line before the batch.
+    const std::size_t nBreakAt = strInput.find('\n');
+    const std::string strBreak = (nBreakAt != std::string::npos && nBreakAt > 0 && strInput[nBreakAt - 1] == '\r') ? "\r\n" : "\n";
+    std::string strExpected = before.GetText();
+    std::size_t nExpected = 0;
+    for (const auto& [strKey, strValue] : writes) {
+        if (!CProfileText::IsWritableKey(strKey) || !CProfileText::IsWritableValue(strValue))
+            continue;
+        ++nExpected;
+        strExpected = ReferenceWrite(strExpected, strSection, Trim(strKey), strValue, strBreak);
+    }
+    FUZZ_CHECK(nWritten == nExpected);
+    FUZZ_CHECK(after.GetText() == strExpected);
+    CheckSection(after, strSection);
+
+    // What was written reads back; what was not reads as before.
+    for (std::size_t i = writes.size(); i-- > 0;) {
+        const auto& [strKey, strValue] = writes[i];
+        bool bLater = false;
+        for (std::size_t j = i + 1; j < writes.size(); ++j) {
+            bLater = bLater
+                || (SameName(Trim(writes[j].first), Trim(strKey)) && CProfileText::IsWritableValue(writes[j].second));
+        }
+        if (bLater || !CProfileText::IsWritableKey(strKey) || !CProfileText::IsStorableValue(strValue))
+            continue;
+        const std::optional<std::string_view> value = after.FindValue(strSection, strKey);
+        FUZZ_CHECK(value.has_value() && *value == strValue);
+    }
+    for (const CProfileEntry& old : oldEntries) {
+        bool bWritten = false;
+        for (const auto& [strKey, strValue] : writes)
+            bWritten = bWritten || (SameName(Trim(strKey), old.strKey) && CProfileText::IsWritableValue(strValue));
+        if (bWritten)
+            continue;
+        FUZZ_CHECK(after.FindValue(strSection, old.strKey) == before.FindValue(strSection, old.strKey));
+    }
     return 0;
 }

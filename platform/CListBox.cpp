@@ -20,14 +20,27 @@ BOOL CListBox::HasStrings() const
 
 // --- Rows
 
+int CListBox::CompareText(std::string_view a, std::string_view b) const
+{
+    return CompareNoCase(a, b);
+}
+
 int CListBox::SortedPlace(const Row& row) const
 {
     // After the rows that compare equal: rows added alike keep their order.
     auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row, [this](const Row& a, const Row& b) {
-        return HasStrings() ? CompareNoCase(a.strText, b.strText) < 0
+        return HasStrings() ? CompareText(a.strText, b.strText) < 0
                             : OnCompareItem(a.nData, b.nData) < 0;
     });
     return static_cast<int>(it - m_rows.begin());
+}
+
+int CListBox::IsDisordered(int nFirst, int nSecond) const
+{
+    if (!HasStrings() || nFirst < 0 || nSecond >= GetCount())
+        return 0;
+    return CompareText(m_rows[static_cast<std::size_t>(nFirst)].strText,
+                       m_rows[static_cast<std::size_t>(nSecond)].strText) > 0 ? 1 : 0;
 }
 
 int CListBox::InsertRow(int nIndex, Row row)
@@ -36,7 +49,9 @@ int CListBox::InsertRow(int nIndex, Row row)
         nIndex = GetCount();
     if (nIndex < 0 || nIndex > GetCount())
         return LB_ERR;
+    m_nDisorders -= IsDisordered(nIndex - 1, nIndex);
     m_rows.insert(m_rows.begin() + nIndex, std::move(row));
+    m_nDisorders += IsDisordered(nIndex - 1, nIndex) + IsDisordered(nIndex, nIndex + 1);
     if (m_nCaret == -1)
         m_nCaret = 0;
     else if (nIndex <= m_nCaret)
@@ -83,7 +98,11 @@ int CListBox::DeleteString(int nIndex)
         return LB_ERR;
     if (m_rows[static_cast<std::size_t>(nIndex)].nData != 0)
         OnDeleteItem(nIndex, m_rows[static_cast<std::size_t>(nIndex)].nData);
+    if (m_rows[static_cast<std::size_t>(nIndex)].bSelected)
+        --m_nSelected;
+    m_nDisorders -= IsDisordered(nIndex - 1, nIndex) + IsDisordered(nIndex, nIndex + 1);
     m_rows.erase(m_rows.begin() + nIndex);
+    m_nDisorders += IsDisordered(nIndex - 1, nIndex);
     if (nIndex < m_nCaret || m_nCaret >= GetCount())
         --m_nCaret;
     m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetCount() - VisibleRowCount()));
@@ -102,6 +121,8 @@ void CListBox::SendDeleteNotices()
 void CListBox::ClearRows()
 {
     m_rows.clear();
+    m_nSelected = 0;
+    m_nDisorders = 0;
     m_nCaret = -1;
     m_nTopIndex = 0;
 }
@@ -148,7 +169,26 @@ int CListBox::FindStringExact(int nStartAfter, std::string_view strText) const
 {
     if (!HasStrings())
         return LB_ERR;
-    return Find(nStartAfter, [strText](const Row& row) { return CompareNoCase(row.strText, strText) == 0; });
+    if (m_nDisorders > 0) {
+        // InsertString put a row out of order: only a walk finds every match.
+        return Find(nStartAfter, [this, strText](const Row& row) { return CompareText(row.strText, strText) == 0; });
+    }
+    // In order, the rows equal to the text ignoring case are neighbours
+    // [nFirst, nEnd). The walk from the row after nStartAfter, wrapping
+    // round, meets the start row itself when it lies among them, else the
+    // first of them.
+    const auto first = std::partition_point(m_rows.begin(), m_rows.end(), [this, strText](const Row& row) {
+        return CompareText(row.strText, strText) < 0;
+    });
+    const auto end = std::partition_point(first, m_rows.end(), [this, strText](const Row& row) {
+        return CompareText(row.strText, strText) == 0;
+    });
+    if (first == end)
+        return LB_ERR;
+    const int nFirst = static_cast<int>(first - m_rows.begin());
+    const int nEnd = static_cast<int>(end - m_rows.begin());
+    const int nStart = IsValidIndex(nStartAfter) ? nStartAfter + 1 : 0;
+    return (nStart >= nFirst && nStart < nEnd) ? nStart : nFirst;
 }
 
 int CListBox::FindItem(int nStartAfter, std::intptr_t nData) const
@@ -223,14 +263,14 @@ int CListBox::SetSel(int nIndex, BOOL bSelect)
     if (!IsMultiSelect())
         return LB_ERR;
     if (nIndex == -1) {
-        for (Row& row : m_rows)
-            row.bSelected = bSelect;
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            SelectRow(i, bSelect);
         Invalidate();
         return 0;
     }
     if (!IsValidIndex(nIndex))
         return LB_ERR;
-    m_rows[static_cast<std::size_t>(nIndex)].bSelected = bSelect;
+    SelectRow(static_cast<std::size_t>(nIndex), bSelect);
     InvalidateItem(nIndex);
     return 0;
 }
@@ -239,7 +279,7 @@ int CListBox::GetSelCount() const
 {
     if (!IsMultiSelect())
         return LB_ERR;
-    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return row.bSelected; }));
+    return m_nSelected;
 }
 
 int CListBox::GetSelItems(std::vector<int>& rgIndex) const
@@ -280,12 +320,21 @@ int CListBox::SetCurSel(int nIndex)
     return nIndex;
 }
 
+void CListBox::SelectRow(std::size_t nRow, BOOL bSelect)
+{
+    Row& row = m_rows[nRow];
+    if (row.bSelected != bSelect) {
+        row.bSelected = bSelect;
+        m_nSelected += bSelect ? 1 : -1;
+    }
+}
+
 void CListBox::SelectOnly(int nIndex)
 {
     for (int i = 0; i < GetCount(); ++i) {
         Row& row = m_rows[static_cast<std::size_t>(i)];
         if (row.bSelected != (i == nIndex)) {
-            row.bSelected = (i == nIndex);
+            SelectRow(static_cast<std::size_t>(i), i == nIndex);
             InvalidateItem(i);
         }
     }
@@ -466,8 +515,7 @@ void CListBox::OnLButtonDown(int x, int y)
     if (nIndex == -1)
         return;
     if (m_nStyle & LBS_MULTIPLESEL) {
-        Row& row = m_rows[static_cast<std::size_t>(nIndex)];
-        row.bSelected = !row.bSelected;
+        SelectRow(static_cast<std::size_t>(nIndex), !m_rows[static_cast<std::size_t>(nIndex)].bSelected);
         InvalidateItem(nIndex);
     } else {
         SelectOnly(nIndex);
@@ -489,8 +537,7 @@ void CListBox::OnKeyDown(UINT nKey)
         return;
     if (nKey == VK_SPACE) {
         if (m_nStyle & LBS_MULTIPLESEL) {
-            Row& row = m_rows[static_cast<std::size_t>(m_nCaret)];
-            row.bSelected = !row.bSelected;
+            SelectRow(static_cast<std::size_t>(m_nCaret), !m_rows[static_cast<std::size_t>(m_nCaret)].bSelected);
             InvalidateItem(m_nCaret);
         } else if (m_nStyle & LBS_EXTENDEDSEL) {
             SelectOnly(m_nCaret);

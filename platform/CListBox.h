@@ -137,6 +137,8 @@ public:
     // nStartAfter itself; -1 (or any index outside the list) searches from the
     // first row. Letter case is ignored. FindString matches a prefix of the
     // row's text, FindStringExact the whole text. LB_ERR when none matches.
+    // FindStringExact takes O(log N) comparisons while the rows are in order
+    // (always, unless InsertString put one out of place), else O(N).
     virtual int FindString(int nStartAfter, std::string_view strText) const;
     virtual int FindStringExact(int nStartAfter, std::string_view strText) const;
     // The same for lists without strings: rows whose item data equals nData
@@ -235,6 +237,10 @@ protected:
     virtual int OnCompareItem(std::intptr_t nItemData1, std::intptr_t nItemData2) const;
     // <0, 0 or >0; here the values themselves are compared.
     virtual int CompareItem(std::intptr_t nItemData1, std::intptr_t nItemData2) const;
+    // The order of row texts, for sorting and for the exact search: <0, 0 or
+    // >0; here case-blind (CompareNoCase). An override must be a total order
+    // that agrees with itself, since the search relies on it.
+    virtual int CompareText(std::string_view a, std::string_view b) const;
 
     // Sends nCode to the parent through the notify handler.
     void NotifyParent(UINT nCode);
@@ -248,6 +254,9 @@ private:
 
     BOOL IsValidIndex(int nIndex) const { return nIndex >= 0 && nIndex < GetCount(); }
     int InsertRow(int nIndex, Row row);
+    // 1 when both rows exist and the first sorts after the second, else 0.
+    int IsDisordered(int nFirst, int nSecond) const;
+    void SelectRow(std::size_t nRow, BOOL bSelect);
     int SortedPlace(const Row& row) const;
     int Find(int nStartAfter, const std::function<BOOL(const Row&)>& fnMatch) const;
     void SendDeleteNotices();
@@ -260,6 +269,12 @@ private:
 
     UINT m_nStyle;
     std::vector<Row> m_rows;
+    // Kept as rows come and go, so that neither the selection count nor the
+    // exact search has to walk every row: the rows selected, and the
+    // neighbouring pairs out of order (only InsertString makes any; while
+    // there are none, the exact search halves its range).
+    int m_nSelected = 0;
+    int m_nDisorders = 0;
     int m_nCaret = -1;
     int m_nTopIndex = 0;
     int m_nItemHeight = 16;

@@ -1,8 +1,10 @@
 #include <cerrno>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "platform/CFileException.h"
+#include "platform/FileErrorTexts.h"
 
 TEST(CFileException, MapsEveryErrnoToItsCause)
 {
@@ -34,4 +36,28 @@ TEST(CFileException, ThrownExceptionCarriesErrnoAndName)
         EXPECT_EQ(e.m_lOsError, EBUSY);
         EXPECT_EQ(e.m_strFileName, "x");
     }
+}
+
+// One row per cause carries both of its texts; the message names the file
+// once, where "%1" stands.
+TEST(FileErrorTexts, EveryCauseHasItsLogTextAndItsMessage)
+{
+    for (int nCause = CFileException::none; nCause <= CFileException::endOfFile; ++nCause) {
+        SCOPED_TRACE(nCause);
+        const FileErrorTexts* pTexts = FindFileErrorTexts(nCause);
+        ASSERT_NE(pTexts, nullptr);
+        EXPECT_EQ(pTexts->nCause, nCause);
+        EXPECT_FALSE(pTexts->strLogText.empty());
+        const std::size_t nAt = pTexts->strMessage.find("%1");
+        ASSERT_NE(nAt, std::string_view::npos);
+        EXPECT_EQ(pTexts->strMessage.find("%1", nAt + 1), std::string_view::npos);
+    }
+    const FileErrorTexts* pDenied = FindFileErrorTexts(CFileException::accessDenied);
+    ASSERT_NE(pDenied, nullptr);
+    EXPECT_EQ(pDenied->strLogText, "The file could not be accessed.");
+    EXPECT_EQ(pDenied->strMessage, "Access to %1 was denied.");
+    EXPECT_EQ(FindFileErrorTexts(CFileException::tooManyOpenFiles)->strLogText,
+              "The permitted number of open files was\texceeded.");
+    for (int nCause : {-1, 15, 1000})
+        EXPECT_EQ(FindFileErrorTexts(nCause), nullptr) << nCause;
 }

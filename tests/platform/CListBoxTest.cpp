@@ -1,8 +1,10 @@
 #include "platform/CListBox.h"
+#include "platform/NoCase.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,118 @@ TEST(CListBoxTest, FindStringExactSearchesFromTheFirstRowOrAfterTheStartAndWraps
 
     CListBox empty(kMultiSorted);
     EXPECT_EQ(empty.FindStringExact(-1, "x"), LB_ERR);
+}
+
+// Counts the comparisons of row texts that searching and sorting make.
+class CCountingListBox final : public CListBox {
+public:
+    using CListBox::CListBox;
+    mutable long m_nCompares = 0;
+
+protected:
+    int CompareText(std::string_view a, std::string_view b) const override
+    {
+        ++m_nCompares;
+        return CListBox::CompareText(a, b);
+    }
+};
+
+// The search of a sorted list with strings halves its range: loading a long
+// saved list stays O(N log N) instead of comparing every row per row added.
+TEST(CListBoxTest, ExactSearchOfASortedListComparesLogarithmicallyMany)
+{
+    CCountingListBox list(kMultiSorted);
+    for (int i = 0; i < 4096; ++i)
+        list.AddString("row" + std::to_string(10000 + i));
+    for (const char* pszText : {"ROW10000", "row14095", "row12048", "row12048x", "a", "zzz"}) {
+        SCOPED_TRACE(pszText);
+        list.m_nCompares = 0;
+        const int nFound = list.FindStringExact(-1, pszText);
+        EXPECT_EQ(nFound == LB_ERR, std::string(pszText).size() != 8);
+        EXPECT_LE(list.m_nCompares, 2 * 13 + 2);
+    }
+    list.m_nCompares = 0;
+    list.AddString("row12048");
+    EXPECT_LE(list.m_nCompares, 13 + 3) << "the search for its place, and its order beside its neighbours";
+}
+
+// The fast search answers exactly what a walk from the row after the start,
+// wrapping round, answers: for every start index and every text, with rows
+// equal ignoring case side by side, and also once InsertString has put a
+// row out of order and after that row has gone again.
+TEST(CListBoxTest, ExactSearchAnswersWhatTheWalkAnswersFromEveryStart)
+{
+    auto walk = [](const CListBox& list, int nStartAfter, std::string_view strText) {
+        const int nCount = list.GetCount();
+        const int nStart = (nStartAfter >= 0 && nStartAfter < nCount) ? nStartAfter + 1 : 0;
+        for (int k = 0; k < nCount; ++k) {
+            std::string strRow;
+            list.GetText((nStart + k) % nCount, strRow);
+            if (strRow.size() == strText.size() && CompareNoCase(strRow, strText) == 0)
+                return (nStart + k) % nCount;
+        }
+        return LB_ERR;
+    };
+    auto checkAll = [&walk](const CListBox& list) {
+        for (const char* pszText : {"a", "B", "b", "c", "D", "e", "bb", "", "z"}) {
+            for (int nStart = -2; nStart <= list.GetCount() + 1; ++nStart) {
+                SCOPED_TRACE(std::string(pszText) + " after " + std::to_string(nStart));
+                EXPECT_EQ(list.FindStringExact(nStart, pszText), walk(list, nStart, pszText));
+            }
+        }
+    };
+    CListBox list(kMultiSorted);
+    for (const char* psz : {"c", "B", "a", "b", "D", "b", "c", "B"})
+        list.AddString(psz);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "B", "b", "b", "B", "c", "c", "D"}))
+        << "equal rows keep the order they were added in";
+    checkAll(list);
+
+    list.InsertString(1, "z"); // out of order: the search must still find every row
+    checkAll(list);
+    EXPECT_EQ(list.FindStringExact(-1, "Z"), 1);
+    list.DeleteString(1);
+    checkAll(list);
+    list.InsertString(-1, "a"); // out of order at the end
+    checkAll(list);
+    list.DeleteString(0);
+    checkAll(list);
+
+    CListBox unsorted(LBS_HASSTRINGS | LBS_MULTIPLESEL);
+    for (const char* psz : {"c", "B", "a", "b"})
+        unsorted.AddString(psz);
+    checkAll(unsorted);
+}
+
+// The selection count is kept as rows change rather than counted; it must
+// follow every way a row's selection changes or a selected row goes.
+TEST(CListBoxTest, SelectionCountFollowsEveryChange)
+{
+    CListBox list(kMultiSorted);
+    list.SetClientSize(100, 160);
+    for (const char* psz : {"a", "b", "c", "d", "e"})
+        list.AddString(psz);
+    auto expectCount = [&list](const char* pszStep) {
+        EXPECT_EQ(list.GetSelCount(), static_cast<int>(Selection(list).size())) << pszStep;
+    };
+    list.SetSel(-1, true);
+    expectCount("all selected");
+    list.SetSel(1, false);
+    list.SetSel(1, false);
+    expectCount("one cleared twice");
+    list.OnLButtonDown(5, 0); // toggles row 0
+    list.OnKeyDown(VK_SPACE); // toggles the caret row, 0, back
+    expectCount("click and space");
+    list.DeleteString(2);
+    expectCount("a selected row deleted");
+    list.DeleteString(0);
+    list.AddString("aa");
+    expectCount("rows added and deleted");
+    EXPECT_EQ(list.GetSelCount(), 2);
+    list.ResetContent();
+    EXPECT_EQ(list.GetSelCount(), 0);
+    list.AddString("x");
+    EXPECT_EQ(list.GetSelCount(), 0);
 }
 
 TEST(CListBoxTest, InvalidIndexesAnswerLbErrAndChangeNothing)
