@@ -1,5 +1,7 @@
 #include "purge/CFolderPruner.h"
 
+#include <functional>
+
 #include "platform/CDryRunFileSystem.h"
 #include "platform/CFileException.h"
 #include "platform/CFolderListing.h"
@@ -34,6 +36,9 @@ BOOL CFolderPruner::PurgeLocation()
 {
     m_setDroppedStems.clear();
     BOOL bResult = ScanFolder(m_strPath, m_bSubFolders);
+    // A stop leaves the groups of every unwound scan behind: nothing of
+    // theirs is removed or reported.
+    m_mapGroups.clear();
     m_setDroppedStems.clear();
     return bResult;
 }
@@ -65,6 +70,8 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
     CFileScan scan;
     scan.FindFile(pListing);
     while (scan.FindNextFile()) {
+        if (StopRequested())
+            return false;
         if (scan.IsDirectory()) {
             if (!bSubFolders)
                 continue;
@@ -72,6 +79,8 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
             m_log.AddResultLine("checking " + strSub, false);
             ++m_nSubFolders;
             GuardedScan(strSub, bSubFolders, pListing.get(), scan.GetFileName());
+            if (m_bStopped)
+                return false;
             continue;
         }
 
@@ -94,28 +103,41 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
     }
     scan.Close();
 
-    PurgeGroups();
-    return true;
+    return PurgeGroups();
 }
 
-void CFolderPruner::PurgeGroups()
+BOOL CFolderPruner::StopRequested()
 {
-    auto pfnOnDeleted = [this](const std::string& strPath) {
-        m_log.AddResultLine("Would delete " + strPath, false);
-    };
+    if (!m_bStopped && m_pnStop && m_pnStop->load(std::memory_order_acquire) != 0)
+        m_bStopped = true;
+    return m_bStopped;
+}
+
+BOOL CFolderPruner::PurgeGroups()
+{
+    std::function<void(const std::string&)> pfnOnDeleted;
+    if (m_bDryRun)
+        pfnOnDeleted = [this](const std::string& strPath) { m_log.AddResultLine("Would delete " + strPath, false); };
+    auto pfnStop = [this] { return StopRequested(); };
     while (!m_mapGroups.empty()) {
+        if (StopRequested())
+            return false;
         auto it = m_mapGroups.begin();
         CVersionGroup& group = *it->second;
-        if (m_bDryRun)
-            group.DeleteOldVersions(pfnOnDeleted);
-        else
-            group.DeleteOldVersions();
+        const BOOL bDone = group.DeleteOldVersions(pfnStop, pfnOnDeleted);
+        if (!bDone) {
+            // What a stopped pass removed is gone and is counted; the pass
+            // itself gets no line.
+            m_nFilesDeleted += group.m_nDeleted;
+            return false;
+        }
         m_log.AddResultLine((m_bDryRun ? "Would purge " : "Purged ") + std::to_string(group.m_nDeleted)
                                 + " files for " + it->first + " .",
                             false);
         m_nFilesDeleted += group.m_nDeleted;
         m_mapGroups.erase(it);
     }
+    return true;
 }
 
 void CFolderPruner::DropGroups()

@@ -10,10 +10,16 @@
 // new group: such a group would not know the versions already seen and could
 // delete the one that should stay.
 //
+// A stop flag (see SetStopFlag) is polled before each entry of a scan and
+// before each removal. Once it is seen set, nothing more is scanned or
+// removed: every scan unwinds, the pending groups are dropped without their
+// "Purged" lines, and the files already removed stay counted.
+//
 // With bDryRun nothing on disk changes: every removal is assumed to succeed
 // and is logged as "Would delete <path>".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +54,12 @@ public:
     // Writes the error line for e caught by the scan of strFolder.
     void ReportFileError(std::string strFolder, const CFileException& e);
 
+    // pnStop is not owned; nullptr for none. It may be set from a signal
+    // handler and is only read, with atomic loads.
+    void SetStopFlag(const std::atomic<int>* pnStop) { m_pnStop = pnStop; }
+    // TRUE once a stop has been seen: the last PurgeLocation ended early.
+    BOOL IsStopped() const { return m_bStopped; }
+
     std::string m_strPath;
     BOOL m_bSubFolders = false;
     UINT m_nSubFolders = 0;          // subfolders scanned, all depths, all locations
@@ -60,8 +72,11 @@ private:
                      std::string_view strName);
     BOOL DoScanFolder(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                       std::string_view strName);
-    void PurgeGroups();
+    // FALSE when a stop ended the purge.
+    BOOL PurgeGroups();
     void DropGroups();
+    // Reads the stop flag; once it has been seen set, the answer stays TRUE.
+    BOOL StopRequested();
 
     CResultsLog& m_log;
     std::unique_ptr<CFileSystem> m_pDryRunFs;
@@ -69,4 +84,6 @@ private:
     BOOL m_bDryRun;
     std::map<std::string, std::unique_ptr<CVersionGroup>> m_mapGroups; // stem -> group
     std::set<std::string> m_setDroppedStems; // within the current location
+    const std::atomic<int>* m_pnStop = nullptr;
+    BOOL m_bStopped = false;
 };

@@ -52,11 +52,21 @@ std::string CPurgeRun::Run(const std::vector<LocationEntry>& rows, CPurgeRunView
     m_log.Clear();
     m_log.m_nErrors = 0;
 
-    for (const LocationEntry& row : rows)
-        PurgeRow(pruner, row);
+    pruner.SetStopFlag(m_pnStop);
+
+    // Only the locations begun count as folders: after a stop the rest of
+    // the list was never looked at.
+    std::size_t nBegun = 0;
+    for (const LocationEntry& row : rows) {
+        if (IsStopRequested())
+            break;
+        ++nBegun;
+        if (!PurgeRow(pruner, row))
+            break;
+    }
 
     std::string strMessage =
-        FormatSummary(m_bDryRun, pruner.m_nFilesDeleted, rows.size(), pruner.m_nSubFolders);
+        FormatSummary(m_bDryRun, pruner.m_nFilesDeleted, nBegun, pruner.m_nSubFolders);
     m_log.AddResultLine(strMessage, true);
     if (m_log.m_nErrors > 0) {
         strMessage = std::to_string(m_log.m_nErrors) + " error(s) reported.";
@@ -67,7 +77,17 @@ std::string CPurgeRun::Run(const std::vector<LocationEntry>& rows, CPurgeRunView
     return strMessage;
 }
 
-void CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
+void CPurgeRun::SetStopFlag(const std::atomic<int>* pnStop)
+{
+    m_pnStop = pnStop;
+}
+
+BOOL CPurgeRun::IsStopRequested() const
+{
+    return m_pnStop && m_pnStop->load(std::memory_order_acquire) != 0;
+}
+
+BOOL CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
 {
     pruner.m_strPath = row.strPath;
     pruner.m_bSubFolders = row.nCheck == 1;
@@ -97,5 +117,9 @@ void CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
         m_log.AddErrorLine("Purging of this location is not allowed.");
         break;
     }
+    const BOOL bStopped = pruner.IsStopped();
+    if (bStopped)
+        m_log.AddResultLine("Purge stopped before the end.", false);
     m_log.AddResultLine("", false);
+    return !bStopped;
 }

@@ -7,9 +7,17 @@
 // are purged; CD-ROMs and every other type are refused with one error line; a
 // path without a root or on an unknown drive gets two error lines.
 //
+// A stop flag, when set, is polled before each location, before each entry
+// of a folder scan and before each removal: once it reads non-zero the run
+// removes and scans nothing more, drops the groups still pending, writes
+// "Purge stopped before the end." for the location under way and then the
+// summary, which counts the files that did go and the locations begun.
+//
 // The window and the command line call this same code.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,11 +38,19 @@ public:
     // null) shows the wait cursor meanwhile and the message at the end.
     std::string Run(const std::vector<LocationEntry>& rows, CPurgeRunView* pView = nullptr);
 
+    // pnStop (not owned; nullptr for none) may be set from a signal handler:
+    // it is only ever read, with atomic loads, which are async-signal-safe
+    // for a lock-free std::atomic<int>.
+    void SetStopFlag(const std::atomic<int>* pnStop);
+
 private:
-    void PurgeRow(class CFolderPruner& pruner, const LocationEntry& row);
+    // FALSE when the location was stopped before its end.
+    BOOL PurgeRow(class CFolderPruner& pruner, const LocationEntry& row);
+    BOOL IsStopRequested() const;
 
     CResultsLog& m_log;
     CDriveClassifier& m_classifier;
     CFileSystem& m_fs;
     BOOL m_bDryRun;
+    const std::atomic<int>* m_pnStop = nullptr;
 };

@@ -43,7 +43,8 @@ BOOL CVersionGroup::IsOtherStemsVersion(std::string_view strName, std::string_vi
     return SplitVersionName(strName, strOwnStem, nVersion) && strOwnStem != strStemName;
 }
 
-BOOL CVersionGroup::DeleteOldVersions(const std::function<void(const std::string&)>& pfnOnDeleted)
+BOOL CVersionGroup::DeleteOldVersions(const std::function<BOOL()>& pfnStop,
+                                      const std::function<void(const std::string&)>& pfnOnDeleted)
 {
     m_nDeleted = 0;
     const std::string strStem = GetStem();
@@ -61,6 +62,8 @@ BOOL CVersionGroup::DeleteOldVersions(const std::function<void(const std::string
         // subfolder (and so never seen by the scan) could be reached.
         if (!scan.IsDirectory() && IsOtherStemsVersion(scan.GetFileName(), strStemName))
             continue;
+        if (pfnStop && pfnStop())
+            return false;
         CFile::Remove(scan);
         ++m_nDeleted;
         if (pfnOnDeleted)

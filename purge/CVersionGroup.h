@@ -26,9 +26,12 @@ public:
     // matching the pattern except the two files that stay, and except files
     // that are themselves versions of another stem ("model.abc.2" for the
     // stem "model"): their own group decides about them. pfnOnDeleted, when
-    // set, hears the full path of each removal. Returns TRUE; a failed
-    // removal leaves as a CFileException, with m_nDeleted counting what went.
-    BOOL DeleteOldVersions(const std::function<void(const std::string&)>& pfnOnDeleted = {});
+    // set, hears the full path of each removal. pfnStop, when set, is asked
+    // before each removal; once it answers TRUE the pass ends and returns
+    // FALSE. Returns TRUE when the pass went through; a failed removal leaves
+    // as a CFileException. Either way m_nDeleted counts what went.
+    BOOL DeleteOldVersions(const std::function<BOOL()>& pfnStop = {},
+                           const std::function<void(const std::string&)>& pfnOnDeleted = {});
 
     // The stem: the pattern without its trailing ".*".
     std::string GetStem() const;

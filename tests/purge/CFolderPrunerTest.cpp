@@ -386,3 +386,59 @@ TEST_F(PurgeTest, EachFolderIsListedOnce)
     EXPECT_EQ(m_nFilesDeleted, 5);
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "b.2", "c.2", "m/", "m/d.2", "m/e.2"}));
 }
+
+// "a.+1" and "a.+2" sort before the directory "a.-5.1", and "a.-7" (version
+// 4294967289, the highest) after it. The directory's scan ends before "a.-7"
+// is seen, so the pass of "a" runs too early; it must stop at the directory
+// (which matches its pattern) rather than step over it to the unseen file.
+TEST_F(PurgeTest, DirectoryShapedLikeAnotherStemsVersionStopsAnEarlyPass)
+{
+    m_tree.File("a.+1", T);
+    m_tree.File("a.+2", T + 1);
+    m_tree.Dir("a.-5.1");
+    m_tree.File("a.-7", T);
+    EXPECT_TRUE(Purge(R(), true));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "checking " + R("a.-5.1"),
+                           "ERROR: 5, 21, 'The file could not be accessed.' checking " + R("a.-5.1") + " ",
+                       }));
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.+2", "a.-5.1/", "a.-7"}));
+}
+
+namespace {
+
+// Lists one name as a directory whatever the disk holds.
+class CDirectoryClaimingFileSystem final : public CFileSystemWrapper {
+public:
+    explicit CDirectoryClaimingFileSystem(std::string strName)
+        : CFileSystemWrapper(CFileSystem::Default()), m_strName(std::move(strName))
+    {
+    }
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        for (CDirEntry& entry : entries)
+            if (entry.strName == m_strName)
+                entry.nType = EEntryType::directory;
+        return nError;
+    }
+
+private:
+    std::string m_strName;
+};
+
+} // namespace
+
+// The listing's word decides: an entry listed as a directory is refused even
+// when a file of that name has taken its place since.
+TEST_F(PurgeTest, EntryListedAsADirectoryIsNeverRemoved)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    m_tree.File("a.3", T + 2);
+    CDirectoryClaimingFileSystem fs("a.1");
+    EXPECT_FALSE(Purge(R(), false, fs));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"ERROR: 5, 21, 'The file could not be accessed.' checking "
+                                                 + R() + " "}));
+    EXPECT_TRUE(m_tree.Exists("a.1"));
+}

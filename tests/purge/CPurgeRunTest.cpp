@@ -1,10 +1,14 @@
+#include <atomic>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/CDriveClassifier.h"
+#include "platform/CFileSystemWrapper.h"
 #include "purge/CPurgeRun.h"
 #include "purge/CPurgeRunView.h"
 #include "tests/purge/PurgeTestSupport.h"
@@ -201,4 +205,133 @@ TEST_F(PurgeRunTest, SystemFoldersAreRefusedEvenThroughALink)
                            "Would delete 1 files from 4 folders.",
                            "3 error(s) reported.",
                        }));
+}
+
+namespace {
+
+// Requests a stop, as a signal handler would, right after the k-th removal,
+// or as soon as the listing of the folder named pszStopAtRead is read.
+class CStoppingFileSystem final : public CFileSystemWrapper {
+public:
+    explicit CStoppingFileSystem(int nStopAfter) : CFileSystemWrapper(CFileSystem::Default()), m_nStopAfter(nStopAfter)
+    {
+    }
+    int RemoveEntry(int nDirFd, const char* pszName) override
+    {
+        const int nError = m_target.RemoveEntry(nDirFd, pszName);
+        if (nError == 0 && ++m_nRemoved == m_nStopAfter)
+            m_nStop.store(1, std::memory_order_relaxed);
+        return nError;
+    }
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        if (++m_nReads == m_nStopAtRead)
+            m_nStop.store(1, std::memory_order_relaxed);
+        return nError;
+    }
+    std::atomic<int> m_nStop{0};
+    int m_nStopAtRead = 0;
+
+private:
+    int m_nStopAfter;
+    int m_nRemoved = 0;
+    int m_nReads = 0;
+};
+
+std::size_t CountOpenDescriptors()
+{
+    std::size_t nCount = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++nCount;
+    return nCount;
+}
+
+} // namespace
+
+// A stop ends the run at the next removal: nothing more goes, the pass that
+// was under way and the groups still pending get no "Purged" line, what did
+// go is counted, and the next location is never begun.
+TEST_F(PurgeRunTest, StopAfterTheKthRemovalEndsTheRunThere)
+{
+    const struct {
+        int nStopAfter;
+        std::vector<std::string> purged; // "Purged" lines written before the stop
+    } cases[] = {
+        {1, {}},                    // inside the first pass
+        {2, {"2 a"}},               // the first pass had nothing more to remove
+        {3, {"2 a"}},               // inside the subfolder's group, pending at its scan's end
+        {5, {"2 a", "2 one/m/b"}},  // inside the last group, after the subfolder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStopAfter);
+        CTempTree tree;
+        for (const char* psz : {"one/a.1", "one/m/b.1", "one/z.1", "two/c.1"})
+            tree.File(psz, T);
+        for (const char* psz : {"one/a.2", "one/m/b.2", "one/z.2", "two/c.2"})
+            tree.File(psz, T + 1);
+        for (const char* psz : {"one/a.3", "one/m/b.3", "one/z.3"})
+            tree.File(psz, T + 2);
+        const std::set<std::string> before = tree.List();
+
+        CStoppingFileSystem fs(c.nStopAfter);
+        CResultsLog log;
+        CPurgeRun run(log, m_classifier, fs);
+        run.SetStopFlag(&fs.m_nStop);
+        const std::string strMessage = run.Run({{tree.Path("one"), 1}, {tree.Path("two"), 1}});
+
+        std::vector<std::string> expected = {"Purging " + tree.Path("one"), "checking " + tree.Path("one/m")};
+        for (const std::string& strPurged : c.purged)
+            expected.push_back("Purged " + strPurged.substr(0, 1) + " files for "
+                               + tree.Path(strPurged == "2 a" ? "one/a" : "one/m/b") + " .");
+        const std::string strSummary =
+            "Deleted " + std::to_string(c.nStopAfter) + " files from 1 folders and 1 sub folders.";
+        for (const std::string& strLine : {std::string("Purge stopped before the end."), std::string(), strSummary})
+            expected.push_back(strLine);
+        EXPECT_EQ(LogLines(log), expected);
+        EXPECT_EQ(strMessage, strSummary);
+        EXPECT_EQ(log.m_nErrors, 0u);
+        // The stop line is plain, like every line but the summary.
+        EXPECT_FALSE(log.GetFormatAt(log.GetText().find("Purge stopped")).bBold);
+
+        const std::set<std::string> after = tree.List();
+        EXPECT_EQ(before.size() - after.size(), static_cast<std::size_t>(c.nStopAfter));
+        EXPECT_TRUE(tree.Exists("two/c.1"));
+    }
+}
+
+// A stop met by the scan of a subfolder ends every scan above it too: no
+// entry after it is looked at, no pending group is purged, and every folder
+// opened on the way is closed again.
+TEST_F(PurgeRunTest, StopDuringAScanUnwindsEveryLevel)
+{
+    for (const char* psz : {"a.1", "m/b.1", "m/deep/c.1", "z.1"})
+        m_tree.File(psz, T);
+    for (const char* psz : {"a.2", "m/b.2", "m/deep/c.2", "z.2"})
+        m_tree.File(psz, T + 1);
+    const std::set<std::string> before = m_tree.List();
+    const std::size_t nDescriptors = CountOpenDescriptors();
+
+    CStoppingFileSystem fs(0);
+    fs.m_nStopAtRead = 2; // the listing of "m"
+    CPurgeRun run(m_log, m_classifier, fs);
+    run.SetStopFlag(&fs.m_nStop);
+    EXPECT_EQ(run.Run({{R(), 1}, {R("m"), 1}}), "Deleted 0 files from 1 folders and 1 sub folders.");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Purging " + R(), "checking " + R("m"),
+                                                 "Purge stopped before the end.", "",
+                                                 "Deleted 0 files from 1 folders and 1 sub folders."}));
+    EXPECT_EQ(m_tree.List(), before);
+    EXPECT_EQ(CountOpenDescriptors(), nDescriptors);
+}
+
+TEST_F(PurgeRunTest, StopBeforeTheFirstLocationBeginsNone)
+{
+    m_tree.File("a.1", T);
+    m_tree.File("a.2", T + 1);
+    std::atomic<int> nStop{1};
+    CPurgeRun run(m_log, m_classifier, CFileSystem::Default());
+    run.SetStopFlag(&nStop);
+    EXPECT_EQ(run.Run({{R(), 0}}), "Deleted 0 files from 0 folders.");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Deleted 0 files from 0 folders."}));
+    EXPECT_TRUE(m_tree.Exists("a.1"));
 }
