@@ -117,48 +117,65 @@ void CLocationList::SaveLocations(CProfileFile& profile) const
 {
     profile.SetProfileReadOnly(false);
     CProfileFile::CKeyValues keyValues;
-    int i = 0;
-    for (std::string strPath; m_listLocations.GetTextLen(i) != LB_ERR; ++i) {
+    int nStored = 0;
+    std::string strPath;
+    for (int i = 0; m_listLocations.GetTextLen(i) != LB_ERR; ++i) {
         m_listLocations.GetText(i, strPath);
-        keyValues.emplace_back(PathKey(i), strPath);
-        keyValues.emplace_back(SubFoldersKey(i), std::to_string(m_listLocations.GetCheck(i)));
+        // A row the file cannot give back exactly is left out, and the rows
+        // after it close up: a gap under "Count" would let a Path key of an
+        // earlier save show through and bring back a folder the user removed.
+        if (!CProfileFile::IsStorableValue(strPath))
+            continue;
+        keyValues.emplace_back(PathKey(nStored), strPath);
+        keyValues.emplace_back(SubFoldersKey(nStored), std::to_string(m_listLocations.GetCheck(i)));
+        ++nStored;
     }
-    keyValues.emplace_back(kCountKey, std::to_string(i));
+    keyValues.emplace_back(kCountKey, std::to_string(nStored));
     // One replacement of the file for the whole list: a crash never leaves
     // new rows under an old "Count".
     profile.WriteProfileStrings(kSection, keyValues);
     profile.SetProfileReadOnly(true);
 }
 
-void CLocationList::LoadLocations(const CProfileFile& profile)
+int CLocationList::LoadLocations(const CProfileFile& profile)
 {
-    // One read of the file. Where a key is listed twice the first counts, as
-    // for the profile's own getters.
-    std::map<std::string, std::string, CNoCaseLess> values;
-    for (auto& [strKey, strValue] : profile.GetProfileSection(kSection))
-        values.emplace(std::move(strKey), std::move(strValue));
-    auto valueOf = [&values](const std::string& strKey) -> std::string_view {
-        const auto it = values.find(strKey);
-        return it == values.end() ? std::string_view() : std::string_view(it->second);
+    std::vector<CProfileEntry> entries;
+    if (const int nError = profile.ReadProfileSection(kSection, entries); nError != 0)
+        return nError;
+    // Where a key is listed twice the first counts, as for the profile's own
+    // getters.
+    std::map<std::string_view, const CProfileEntry*, CNoCaseLess> entryOf;
+    for (const CProfileEntry& entry : entries)
+        entryOf.emplace(entry.strKey, &entry);
+    auto find = [&entryOf](std::string_view strKey) -> const CProfileEntry* {
+        const auto it = entryOf.find(strKey);
+        return it == entryOf.end() ? nullptr : it->second;
+    };
+    auto valueOf = [&find](std::string_view strKey) -> std::string_view {
+        const CProfileEntry* pEntry = find(strKey);
+        return pEntry == nullptr ? std::string_view() : std::string_view(pEntry->strValue);
     };
 
-    const int nCount = CProfileFile::ParseProfileInt(valueOf(std::string(kCountKey)), 0);
+    const int nCount = CProfileFile::ParseProfileInt(valueOf(kCountKey), 0);
     if (nCount <= 0)
-        return;
+        return 0;
     // The indices below "Count" that have a Path key, in increasing order:
     // exactly the ones a walk from 0 to "Count" - 1 would find a path at.
     std::vector<int> indices;
-    for (const auto& [strKey, strValue] : values) {
+    for (const auto& [strKey, pEntry] : entryOf) {
         int nIndex = 0;
         if (ParsePathIndex(strKey, nIndex) && nIndex < nCount)
             indices.push_back(nIndex);
     }
     std::sort(indices.begin(), indices.end());
     for (int i : indices) {
-        const std::string_view strPath = valueOf(PathKey(i));
-        if (!strPath.empty())
-            AddLocation(strPath, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0));
+        const CProfileEntry* pPath = find(PathKey(i));
+        // A path cut at the reader's limit names another folder
+        // ("/outer////.../inner" would purge "/outer"): that row is not loaded.
+        if (!pPath->strValue.empty() && !pPath->bCut)
+            AddLocation(pPath->strValue, CProfileFile::ParseProfileInt(valueOf(SubFoldersKey(i)), 0));
     }
+    return 0;
 }
 
 std::vector<LocationEntry> CLocationList::GetRows() const

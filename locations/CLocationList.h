@@ -65,7 +65,11 @@ public:
     // with a non-empty "Path<i>" and its "SubFolders<i>" (default 0). Only
     // indices whose Path key the file holds are visited, so a huge "Count"
     // costs no more than the file's own keys.
-    void LoadLocations(const CProfileFile& profile);
+    // 0 when the list was loaded; a missing settings file loads nothing and
+    // is 0 too. A file that is there but cannot be read answers the errno
+    // why (EISDIR, EINVAL for a FIFO or device, ELOOP, EACCES, ...) and
+    // loads nothing: an empty list saved over it would lose the user's rows.
+    int LoadLocations(const CProfileFile& profile);
 
     BOOL IsPurgeEnabled() const { return m_bPurgeEnabled; }
     BOOL IsRemoveEnabled() const { return m_bRemoveEnabled; }

@@ -1,21 +1,17 @@
 // One INI settings file, read and written key by key with the rules of a
-// private profile service:
-// - The file is lines of "[section]", "key=value", comments (";...") and
-//   anything else. Section and key names compare ignoring ASCII letter case;
-//   names and values are read with surrounding blanks (space, tab, CR, VT,
-//   FF) trimmed. The first matching key of the first matching section wins;
-//   a section named twice is searched in file order.
+// private profile service. The rules on the text (names ignoring case,
+// trimming, quotes, where a new key goes) are CProfileText's; this class
+// reads the file for each call and hands every write to CAtomicFileWriter.
 // - Reading never fails: a missing file, a missing section or key, or a file
-//   that cannot be read gives the default. Any bytes may be in the file; a
-//   value ends at its first NUL byte, as a C string would.
+//   that cannot be read gives the default. ReadProfileSection is the one
+//   read that tells an unreadable file from an empty one.
 // - A write changes its own key and nothing else: every other byte of the
-//   file, comments and unreadable lines included, is kept. A missing key is
-//   appended to its section, a missing section to the end of the file.
-// - A write replaces the file atomically: the new text goes to a temporary
-//   file beside it, is flushed to the disk, and is renamed over the file,
-//   which keeps its permission bits. A failure or a crash at any step leaves
-//   the old file as it was. A file whose owner write bit is clear counts as
-//   read-only and is never written, whoever runs the program.
+//   file, comments and unreadable lines included, is kept. A value reads
+//   back exactly as written (IsStorableValue).
+// - A write replaces the file atomically: a failure or a crash at any step
+//   leaves the old file as it was, and the file keeps its permission bits.
+//   A file whose owner write bit is clear counts as read-only and is never
+//   written, whoever runs the program.
 // - The path is followed through a symbolic link, so a linked settings file
 //   stays linked. Missing folders on the way to it are created on writing.
 //
@@ -32,6 +28,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/CAtomicFileWriter.h"
+#include "platform/CProfileText.h"
 #include "platform/Types.h"
 
 class CProfileFile {
@@ -67,6 +65,17 @@ public:
     // wants many keys at once. Where a name is listed twice, the first one
     // is the one the getters above read.
     CKeyValues GetProfileSection(std::string_view strSection) const;
+    // The same, for a reader that must tell a file it cannot read from an
+    // empty one, and a value cut at the reader's limit from a whole one: 0
+    // (also when there is no file, which has no keys), or the errno why the
+    // file that is there cannot be read (EISDIR for a folder, EINVAL for
+    // another kind of file that is not a regular one, ELOOP, EACCES, ...),
+    // with entries left empty.
+    int ReadProfileSection(std::string_view strSection, std::vector<CProfileEntry>& entries) const;
+
+    // A value that a write stores and a read gives back exactly: no line
+    // break or NUL, at most kMaxValueLength characters.
+    static BOOL IsStorableValue(std::string_view strValue) { return CProfileText::IsStorableValue(strValue); }
 
     // A value read as GetProfileInt reads it; nDefault for an empty value.
     static int ParseProfileInt(std::string_view strValue, int nDefault);
@@ -77,7 +86,8 @@ public:
     // disk refuses the new file; or when the text would not read back as
     // this one key: an empty name, a line break or NUL byte anywhere, "]" in
     // the section name, "=" in the key name or a key starting with ";" or
-    // "[". The value is written as given; blanks around it do not read back.
+    // "[". A value with blanks or matching quotes at its ends is written in
+    // quotes, so that it reads back as given.
     BOOL WriteProfileString(std::string_view strSection, std::string_view strKey, std::string_view strValue);
     // The value as signed decimal text.
     BOOL WriteProfileInt(std::string_view strSection, std::string_view strKey, int nValue);
@@ -86,6 +96,7 @@ public:
     // each as WriteProfileString would write it: a crash leaves either all of
     // them or none. A key that could not be written alone (see above) is
     // left out and the others still go. TRUE when every key was written.
+    // The file is read and parsed once for the whole batch.
     BOOL WriteProfileStrings(std::string_view strSection, const CKeyValues& keyValues);
 
     // The read-only attribute is the owner write bit: clear = read-only.
@@ -95,7 +106,7 @@ public:
     // cause of the errno and no file name.
     void SetProfileReadOnly(BOOL bSet);
 
-    static constexpr std::size_t kMaxValueLength = 4095;
+    static constexpr std::size_t kMaxValueLength = CProfileText::kMaxValueLength;
     static constexpr std::string_view kSettingsFileName = "vorlund.INI";
 
     // The settings file of the user running the program: kSettingsFileName
@@ -110,18 +121,32 @@ public:
 protected:
     // The steps where a real disk fails, overridable so that tests can make
     // them fail on demand. Each returns 0 or an errno value.
-    // Writes all of strText to the open file nFd.
+    // Writes all of strText to the open temporary file nFd.
     virtual int WriteAll(int nFd, std::string_view strText);
     // Renames the finished temporary file over the settings file.
     virtual int ReplaceFile(const std::string& strFrom, const std::string& strTo);
     virtual int ChangeMode(const std::string& strPath, mode_t nMode);
 
 private:
+    // The replacement of the file, with its failing steps routed through the
+    // overridable ones above.
+    class CWriter final : public CAtomicFileWriter {
+    public:
+        explicit CWriter(CProfileFile& owner) : m_owner(owner) {}
+
+    protected:
+        int WriteAll(int nFd, std::string_view strText) override { return m_owner.WriteAll(nFd, strText); }
+        int ReplaceFile(const std::string& strFrom, const std::string& strTo) override
+        {
+            return m_owner.ReplaceFile(strFrom, strTo);
+        }
+
+    private:
+        CProfileFile& m_owner;
+    };
+
     // The file a write acts on: the path, or the file its link points to.
     std::string ResolveTarget() const;
-    // Writes strText to a new temporary file beside strTarget and renames it
-    // over strTarget. pOld is the status of the file being replaced, if any.
-    int ReplaceContents(const std::string& strTarget, std::string_view strText, const struct stat* pOld);
 
     std::string m_strPath;
 };

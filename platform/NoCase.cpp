@@ -27,3 +27,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
+
+std::string FoldNoCase(std::string_view str)
+{
+    std::string strFolded(str);
+    for (char& c : strFolded)
+        c = static_cast<char>(Fold(c));
+    return strFolded;
+}

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,12 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "locations/CMyCheckListBox.h"
 #include "platform/CFileException.h"
 #include "platform/CProfileFile.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
+
+// Rows in failure messages as text, not bytes.
+static void PrintTo(const LocationEntry& row, std::ostream* pOut)
+{
+    *pOut << "{\"" << row.strPath.substr(0, 60) << (row.strPath.size() > 60 ? "...\"" : "\"") << ", " << row.nCheck
+          << "}";
+}
 
 namespace {
 
@@ -185,9 +194,14 @@ TEST_F(LocationListTest, LoadFollowsCountAndSkipsWhatIsMissing)
          "Path2000000000=/beyond\nPath0=/first\n",
          {{"/first", 0}, {"/five", 1}, {"/last", 0}}},
         {"garbage and long lines",
-         std::string("\xff\xfe\0junk\n", 8) + std::string(10000, 'q') + "\n[Locations\nCount=2\nPath0=/g\n"
-             + "Path1=" + std::string(5000, 'L') + "\n",
-         {{"/g", 0}, {std::string(4095, 'L'), 0}}},
+         std::string("\xff\xfe\0junk\n", 8) + std::string(10000, 'q') + "\n[Locations\nCount=3\nPath0=/g\n"
+             + "Path1=" + std::string(4095, 'L') + "\nPath2=\"" + std::string(4095, 'M') + "\"\n",
+         {{"/g", 0}, {std::string(4095, 'L'), 0}, {std::string(4095, 'M'), 0}}},
+        // Cut at the reader's limit the path would name another folder.
+        {"a path longer than the limit is not loaded",
+         "[Locations]\nCount=3\nPath0=/a\nPath1=/outer" + std::string(5000, '/') + "inner\nSubFolders1=1\n"
+             + "Path2=" + std::string(4096, 'L') + "\nSubFolders2=1\n",
+         {{"/a", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -203,6 +217,48 @@ TEST_F(LocationListTest, LoadFollowsCountAndSkipsWhatIsMissing)
     m_list.LoadLocations(CProfileFile(m_tree.Path("missing.INI")));
     EXPECT_EQ(m_list.GetRows(), Rows{});
     EXPECT_TRUE(m_buttons.empty());
+}
+
+// A settings file that is there but cannot be read is an error with its
+// reason, never an empty list that the next save would write over the file.
+TEST_F(LocationListTest, ASettingsFileThatCannotBeReadReportsWhyAndLoadsNothing)
+{
+    const std::string strRows = "[Locations]\nCount=1\nPath0=/a\n";
+    m_tree.Dir("folder.INI");
+    ASSERT_EQ(::mkfifo(m_tree.Path("fifo.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop2.INI", m_tree.Path("loop1.INI").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.INI", m_tree.Path("loop2.INI").c_str()), 0);
+    m_tree.File("plain");
+    WriteAll(m_tree.Path("locked.INI"), strRows);
+    ASSERT_EQ(::chmod(m_tree.Path("locked.INI").c_str(), 0), 0);
+    struct Case {
+        const char* pszName;
+        int nExpected;
+    };
+    std::vector<Case> cases{
+        {"folder.INI", EISDIR},
+        {"fifo.INI", EINVAL},
+        {"loop1.INI", ELOOP},
+        {"plain/vorlund.INI", ENOTDIR},
+        {"missing.INI", 0},
+    };
+    if (::geteuid() != 0) // root reads any file
+        cases.push_back({"locked.INI", EACCES});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_buttons.clear();
+        EXPECT_EQ(m_list.LoadLocations(CProfileFile(m_tree.Path(c.pszName))), c.nExpected);
+        EXPECT_EQ(m_list.GetRows(), Rows{});
+        EXPECT_TRUE(m_buttons.empty());
+    }
+
+    // The temporary tree's clean-up cannot step over a link loop.
+    ::unlink(m_tree.Path("loop1.INI").c_str());
+    ::unlink(m_tree.Path("loop2.INI").c_str());
+
+    WriteAll(IniPath(), strRows);
+    EXPECT_EQ(m_list.LoadLocations(CProfileFile(IniPath())), 0);
+    EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 0}}));
 }
 
 // A file whose mode cannot be changed: the chosen call to change it fails.
@@ -267,17 +323,51 @@ protected:
 TEST_F(LocationListTest, SaveIsOneReplacementAndSkipsRowsTheFileCannotHold)
 {
     WriteAll(IniPath(), "[Locations]\nCount=1\nPath0=/old\n");
-    Add({{"/a", 1}, {"/b\nc", 0}, {"/d", 2}});
+    Add({{"/a", 1}, {"/b\nc", 0}, {"/d", 2}, {"/e" + std::string(4094, 'e'), 1}});
     CCountingProfileFile profile(IniPath());
     m_list.SaveLocations(profile);
     EXPECT_EQ(profile.m_nReplacements, 1);
-    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\nCount=3\nPath0=/a\nSubFolders0=1\nSubFolders1=0\n"
-                                  "Path2=/d\nSubFolders2=2\n");
+    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\nCount=2\nPath0=/a\nSubFolders0=1\n"
+                                  "Path1=/d\nSubFolders1=2\n");
 
     CMyCheckListBox box(CLocationList::kListStyle);
     CLocationList loaded(box);
     loaded.LoadLocations(profile);
     EXPECT_EQ(loaded.GetRows(), (Rows{{"/a", 1}, {"/d", 2}}));
+}
+
+// A row the file cannot hold must not let an older save's row at its index
+// come back: that folder was removed by the user and would be purged again.
+TEST_F(LocationListTest, ARowLeftOutOfASaveNeverBringsBackAnOlderRow)
+{
+    CProfileFile profile(IniPath());
+    Add({{"/a", 0}, {"/b", 1}, {"/d", 0}});
+    m_list.SaveLocations(profile);
+    m_box.SetSel(1);
+    m_list.OnRemove();
+    m_list.AddLocation("/b\nc", 1); // sorts where /b was
+    m_list.SaveLocations(profile);
+
+    CMyCheckListBox box(CLocationList::kListStyle);
+    CLocationList loaded(box);
+    EXPECT_EQ(loaded.LoadLocations(profile), 0);
+    EXPECT_EQ(loaded.GetRows(), (Rows{{"/a", 0}, {"/d", 0}}));
+}
+
+// Folder names with blanks or quotes at their ends name other folders when
+// trimmed or unquoted; they come back exactly as they were added.
+TEST_F(LocationListTest, AwkwardPathsComeBackExactly)
+{
+    const Rows rows{{"/srv/data ", 1}, {" /srv/lead", 0}, {"\t/tab\t", 2}, {"\"/q\"", 1}, {"'/s'", 0},
+                    {"\"", 1},          {"/x\" ", 0},     {"/srv/data", 0}, {"'", 1}};
+    Add(rows);
+    CProfileFile profile(IniPath());
+    m_list.SaveLocations(profile);
+    CMyCheckListBox box(CLocationList::kListStyle);
+    CLocationList loaded(box);
+    EXPECT_EQ(loaded.LoadLocations(profile), 0);
+    EXPECT_EQ(loaded.GetRows(), m_list.GetRows());
+    EXPECT_EQ(loaded.GetRows().size(), rows.size());
 }
 
 TEST_F(LocationListTest, WritesThatFailAreNotReported)

@@ -167,7 +167,8 @@ TEST_F(ProfileFileTest, AWriteChangesOnlyItsOwnKey)
         {"new section, no line break at the end", "; c", "B", "y", "2", "; c\n[B]\ny=2\n"},
         {"CRLF file", "[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
         {"CRLF replace", "[A]\r\nx=1\r\n", "A", "x", "22", "[A]\r\nx=22\r\n"},
-        {"empty file", "", " S ", " k ", " v ", "[S]\nk= v \n"},
+        {"empty file", "", " S ", " k ", "v", "[S]\nk=v\n"},
+        {"blanks around the value are quoted", "[S]\nk=1\n", "S", "k", " v ", "[S]\nk=\" v \"\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -175,8 +176,33 @@ TEST_F(ProfileFileTest, AWriteChangesOnlyItsOwnKey)
         CProfileFile profile(IniPath());
         EXPECT_TRUE(profile.WriteProfileString(c.pszSection, c.pszKey, c.pszValue));
         EXPECT_EQ(ReadAll(IniPath()), c.strAfter);
-        EXPECT_EQ(profile.GetProfileString(c.pszSection, c.pszKey, "<none>"),
-                  std::string(c.pszValue) == " v " ? "v" : c.pszValue);
+        EXPECT_EQ(profile.GetProfileString(c.pszSection, c.pszKey, "<none>"), c.pszValue);
+    }
+}
+
+// Every value without a line break or NUL, up to the reader's limit, reads
+// back exactly as it was written, whatever blanks or quotes it has at its ends.
+TEST_F(ProfileFileTest, EveryStorableValueReadsBackExactly)
+{
+    const std::vector<std::string> values{
+        "/srv/data ", " /srv/data", "\t/x\t", "x\v", "\fx", "   ", "",
+        "\"x\"", "'x'", "\"\"", "''", "\"", "'", "\"x", "x\"", "\"x'", "' x '",
+        "\" x \"", "\"x\" ", " 'x'", "a=b", ";x", "[x]", "=", "x ; y",
+        std::string(4094, 'a') + " ", " " + std::string(4094, 'a'), "\"" + std::string(4093, 'q') + "\"",
+    };
+    CProfileFile profile(IniPath());
+    for (const std::string& strValue : values) {
+        SCOPED_TRACE("[" + strValue.substr(0, 40) + "]");
+        ASSERT_TRUE(CProfileFile::IsStorableValue(strValue));
+        ASSERT_TRUE(profile.WriteProfileString("S", "k", strValue));
+        EXPECT_EQ(profile.GetProfileString("S", "k", "<none>"), strValue);
+        ASSERT_TRUE(profile.WriteProfileStrings("S", {{"a", strValue}, {"b", "after"}}));
+        EXPECT_EQ(profile.GetProfileSection("S"),
+                  (CProfileFile::CKeyValues{{"k", strValue}, {"a", strValue}, {"b", "after"}}));
+    }
+    for (const std::string& strValue : {"a\nb"s, "a\rb"s, "a\0b"s, std::string(4096, 'a')}) {
+        SCOPED_TRACE(strValue.size());
+        EXPECT_FALSE(CProfileFile::IsStorableValue(strValue));
     }
 }
 
