@@ -3,6 +3,7 @@
 // their own subfolders flags; the settings file itself is never written.
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,6 +157,46 @@ TEST_F(PurgeCommandSavedListTest, NoSavedLocationsIsAnEmptyRunWithANote)
         EXPECT_EQ(m_tree.List(), m_before);
     }
     EXPECT_FALSE(fs::exists(m_tree.Path("conf/missing.INI")));
+}
+
+// A settings file that is there but cannot be read is not an empty list: the
+// user saved locations and must hear why they were not purged.
+TEST_F(PurgeCommandSavedListTest, ASettingsFileThatCannotBeReadIsReportedWithItsReason)
+{
+    // Beside the tree, whose listing and clean-up do not take link loops:
+    // the loop goes before its folder does.
+    CTempTree bad;
+    struct CLoop {
+        std::string strFirst, strSecond;
+        ~CLoop() { ::unlink(strFirst.c_str()), ::unlink(strSecond.c_str()); }
+    } loop{bad.Path("loop1.INI"), bad.Path("loop2.INI")};
+    bad.Dir("folder.INI");
+    ASSERT_EQ(::mkfifo(bad.Path("fifo.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop2.INI", loop.strFirst.c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.INI", loop.strSecond.c_str()), 0);
+    bad.File("private.INI", kOld, 0000);
+    struct Case {
+        std::string strName;
+        int nError;
+    };
+    std::vector<Case> cases{{"folder.INI", EISDIR}, {"fifo.INI", EINVAL}, {"loop1.INI", ELOOP}};
+    if (::geteuid() != 0) // the owner's permission bits do not bind root
+        cases.push_back({"private.INI", EACCES});
+    CDriveClassifier classifier;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strName);
+        CPurgeCommand::CEnvironment env;
+        env.strWorkingDir = "/";
+        env.strSettingsPath = bad.Path(c.strName);
+
+        const auto result = RunCommand({}, env, classifier);
+
+        EXPECT_EQ(result.nExit, CPurgeCommand::kExitErrors);
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(result.strErr, "vorlund-purge: cannot read the settings file " + env.strSettingsPath + ": "
+                                     + std::strerror(c.nError) + "\n");
+        EXPECT_EQ(m_tree.List(), m_before);
+    }
 }
 
 // The program finds its settings file through the environment, as a user's
