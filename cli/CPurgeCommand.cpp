@@ -1,6 +1,12 @@
 #include "cli/CPurgeCommand.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "cli/CLogPrinter.h"
 #include "locations/CLocationList.h"
@@ -36,8 +42,18 @@ constexpr const char* kHelp =
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
-    "Exit status: 0 when no error was reported, 1 when at least one was or\n"
-    "the output could not be written, 2 for a usage error.\n";
+    "Every FOLDER must be an existing folder (a symbolic link to one is); a\n"
+    "relative FOLDER needs a working directory that still exists.\n"
+    "SIGINT, SIGTERM and SIGHUP stop the run at its next file: what was done\n"
+    "is printed, then the summary (a signal ignored when the program started,\n"
+    "as under nohup, stays ignored). Output that cannot be written (a closed\n"
+    "pipe, a full disk) does not stop the run.\n"
+    "\n"
+    "Exit status: 0 when no error was reported; 1 when at least one was, when\n"
+    "the output could not be written, when the settings file could not be\n"
+    "read, or on an unexpected failure such as running out of memory; 2 for a\n"
+    "usage error (nothing is purged); 128 + the signal number when a signal\n"
+    "stopped the run (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).\n";
 
 enum class EColour { automatic, always, never };
 
@@ -141,6 +157,26 @@ std::string CPurgeCommand::MakeAbsolute(const std::string& strFolder) const
     return strPath;
 }
 
+std::string CPurgeCommand::CheckFolder(const std::string& strFolder) const
+{
+    if (strFolder[0] != '/' && m_env.strWorkingDir.empty())
+        return "cannot purge '" + strFolder
+            + "': the working directory is unknown (was it removed?); name the folder by its full path";
+    // Followed through symbolic links: a link to a folder is a folder, and
+    // the run goes through it as the user named it.
+    struct stat st {};
+    if (::stat(MakeAbsolute(strFolder).c_str(), &st) != 0)
+        return "cannot purge '" + strFolder + "': " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "cannot purge '" + strFolder + "': not a folder";
+    return {};
+}
+
+int CPurgeCommand::GetStopSignal() const
+{
+    return m_pnStop ? m_pnStop->load() : 0;
+}
+
 int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CDriveClassifier& classifier)
 {
     COptions options;
@@ -158,18 +194,42 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     // that could change nothing would only mislead.
     if (options.folders.empty() && options.bSubFolders)
         return UsageError("--subfolders applies to FOLDERs only; saved locations keep their own flags");
+    // All FOLDERs are checked before the first is purged: a mistyped one
+    // must not leave the user with half a run. Empty text is no location.
+    for (const std::string& strFolder : options.folders)
+        if (!strFolder.empty())
+            if (std::string strError = CheckFolder(strFolder); !strError.empty())
+                return UsageError(strError);
 
     CMyCheckListBox listBox(CLocationList::kListStyle);
     CLocationList list(listBox);
     if (options.folders.empty()) {
-        list.LoadLocations(CProfileFile(m_env.strSettingsPath));
+        if (const int nError = list.LoadLocations(CProfileFile(m_env.strSettingsPath)); nError != 0) {
+            m_err << "vorlund-purge: cannot read the settings file " << m_env.strSettingsPath << ": "
+                  << std::strerror(nError) << '\n';
+            return kExitErrors;
+        }
         if (listBox.GetCount() == 0)
             m_err << "vorlund-purge: no FOLDER given and no locations saved in "
                   << (m_env.strSettingsPath.empty() ? std::string("the settings file") : m_env.strSettingsPath)
                   << '\n';
     }
-    for (const std::string& strFolder : options.folders)
-        list.AddLocation(MakeAbsolute(strFolder), options.bSubFolders ? 1 : 0);
+    // The FOLDER each row came from, to name it when a later one repeats it.
+    std::vector<std::pair<std::string, std::string>> added;
+    for (const std::string& strFolder : options.folders) {
+        const std::string strPath = MakeAbsolute(strFolder);
+        if (const int nRow = listBox.FindStringExact(-1, strPath); !strPath.empty() && nRow != LB_ERR) {
+            std::string strKept;
+            listBox.GetText(nRow, strKept);
+            const auto it = std::find_if(added.begin(), added.end(),
+                                         [&strKept](const auto& entry) { return entry.first == strKept; });
+            m_err << "vorlund-purge: '" << strFolder << "' dropped: the same as '"
+                  << (it != added.end() ? it->second : strKept) << "' ignoring case\n";
+            continue;
+        }
+        list.AddLocation(strPath, options.bSubFolders ? 1 : 0);
+        added.emplace_back(strPath, strFolder);
+    }
 
     const bool bColour = options.nColour == EColour::always
         || (options.nColour == EColour::automatic && m_env.bOutIsTerminal && !m_env.bNoColor);
@@ -177,13 +237,19 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     CResultsLog log;
     log.SetObserver(&printer);
     CPurgeRun run(log, classifier, fs, options.bDryRun);
+    run.SetStopFlag(m_pnStop);
     run.Run(list.GetRows());
     m_out.flush();
+    int nExit = log.m_nErrors > 0 ? kExitErrors : kExitOk;
     if (!m_out) {
         // The purge happened; only its record is lost. Say so rather than
         // let a script believe it saw everything.
         m_err << "vorlund-purge: the results could not be written to standard output\n";
-        return kExitErrors;
+        nExit = kExitErrors;
     }
-    return log.m_nErrors > 0 ? kExitErrors : kExitOk;
+    // Read last: a signal that came after the run's final entry still tells
+    // the caller that the process was asked to stop.
+    if (const int nSignal = GetStopSignal(); nSignal != 0)
+        nExit = 128 + nSignal;
+    return nExit;
 }

@@ -139,7 +139,10 @@ TEST_F(PurgeCommandOptionsTest, HelpAndVersionPrintAndPurgeNothing)
         std::vector<std::string> args;
         std::regex expected;
     };
-    const std::regex help("^Usage: vorlund-purge [\\s\\S]*--dry-run[\\s\\S]*--version[\\s\\S]*Exit status[\\s\\S]*\n$");
+    // The exit statuses a script may see, the signal ones included.
+    const std::regex help("^Usage: vorlund-purge [\\s\\S]*--dry-run[\\s\\S]*--version[\\s\\S]*"
+                          "Exit status: 0 [\\s\\S]*; 1 [\\s\\S]*; 2 for a\\susage error[\\s\\S]*"
+                          "128 \\+ the signal number[\\s\\S]*130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP[\\s\\S]*\n$");
     const std::regex version("^vorlund-purge [0-9]+\\.[0-9]+\\.[0-9]+\n$");
     const std::vector<Case> cases{
         {{"--help"}, help},

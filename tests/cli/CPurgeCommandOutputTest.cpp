@@ -144,6 +144,49 @@ TEST(PurgeCommandNames, OnATerminalC1ControlsAreNotPrintedAsIs)
     EXPECT_EQ(result.strOut.find("\xc2\x9b"), std::string::npos);
 }
 
+// The edges of the control ranges, one byte either side: a name that is
+// printable must stay readable, a control must never reach the terminal.
+TEST(PurgeCommandNames, OnATerminalTheControlRangesEndExactlyAtTheirEdges)
+{
+    struct Case {
+        std::string strStem;
+        std::string strShown;
+    };
+    const std::vector<Case> cases{
+        {"a\x1f", "a?"},
+        {"a\x20z", "a\x20z"},
+        {"a\x7e", "a\x7e"},
+        {"a\x7f", "a?"},
+        // Stray bytes: 0x80 to 0x9F are C1 controls to an 8-bit terminal.
+        {"a\x80", "a?"},
+        {"a\x9f", "a?"},
+        {"a\xa0", "a\xa0"},
+        // UTF-8: U+0080 to U+009F are C1 controls, U+00A0 (no-break space) is not.
+        {"a\xc2\x80", "a?"},
+        {"a\xc2\x9f", "a?"},
+        {"a\xc2\xa0", "a\xc2\xa0"},
+        {"a\xc2\xbf", "a\xc2\xbf"},
+    };
+    for (const Case& c : cases) {
+        CTempTree tree;
+        SCOPED_TRACE(::testing::PrintToString(c.strStem));
+        tree.File(c.strStem + ".1", kOld);
+        tree.File(c.strStem + ".2", kNew);
+        CDriveClassifier classifier;
+
+        const auto result = RunCommand({"--dry-run", "--color=never", tree.Root()}, Env(true, false), classifier);
+
+        EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
+        EXPECT_EQ(result.strOut, Text({
+                                     "Purging " + tree.Root(),
+                                     "Would delete " + tree.Path(c.strShown + ".1"),
+                                     "Would purge 1 files for " + tree.Path(c.strShown) + " .",
+                                     "",
+                                     "Would delete 1 files from 1 folders.",
+                                 }));
+    }
+}
+
 // The purge is done when output fails; only its record is lost, and a script
 // must not take the silence for a clean run.
 TEST(PurgeCommandNames, LostOutputIsAnError)

@@ -3,6 +3,7 @@
 // their own subfolders flags; the settings file itself is never written.
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,13 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/cli/CliTestSupport.h"
+#include "tests/cli/ProgramRunner.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
 
@@ -160,54 +159,70 @@ TEST_F(PurgeCommandSavedListTest, NoSavedLocationsIsAnEmptyRunWithANote)
     EXPECT_FALSE(fs::exists(m_tree.Path("conf/missing.INI")));
 }
 
-// The program finds its settings file through the environment, as a user's
-// session hands it over.
-std::string ProgramPath()
+// A settings file that is there but cannot be read is not an empty list: the
+// user saved locations and must hear why they were not purged.
+TEST_F(PurgeCommandSavedListTest, ASettingsFileThatCannotBeReadIsReportedWithItsReason)
 {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (self.parent_path().parent_path() / "cli" / "vorlund-purge").native();
+    // Beside the tree, whose listing and clean-up do not take link loops:
+    // the loop goes before its folder does.
+    CTempTree bad;
+    struct CLoop {
+        std::string strFirst, strSecond;
+        ~CLoop() { ::unlink(strFirst.c_str()), ::unlink(strSecond.c_str()); }
+    } loop{bad.Path("loop1.INI"), bad.Path("loop2.INI")};
+    bad.Dir("folder.INI");
+    ASSERT_EQ(::mkfifo(bad.Path("fifo.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop2.INI", loop.strFirst.c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.INI", loop.strSecond.c_str()), 0);
+    bad.File("private.INI", kOld, 0000);
+    struct Case {
+        std::string strName;
+        int nError;
+    };
+    std::vector<Case> cases{{"folder.INI", EISDIR}, {"fifo.INI", EINVAL}, {"loop1.INI", ELOOP}};
+    if (::geteuid() != 0) // the owner's permission bits do not bind root
+        cases.push_back({"private.INI", EACCES});
+    CDriveClassifier classifier;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strName);
+        CPurgeCommand::CEnvironment env;
+        env.strWorkingDir = "/";
+        env.strSettingsPath = bad.Path(c.strName);
+
+        const auto result = RunCommand({}, env, classifier);
+
+        EXPECT_EQ(result.nExit, CPurgeCommand::kExitErrors);
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(result.strErr, "vorlund-purge: cannot read the settings file " + env.strSettingsPath + ": "
+                                     + std::strerror(c.nError) + "\n");
+        EXPECT_EQ(m_tree.List(), m_before);
+    }
 }
 
-std::string RunProgramWith(const std::vector<std::string>& environment, const std::string& strOutFile)
+// The program finds its settings file through the environment, as a user's
+// session hands it over.
+std::string RunProgramWith(const std::vector<std::string>& environment)
 {
-    const std::string strProgram = ProgramPath();
-    std::vector<char*> argv{const_cast<char*>(strProgram.c_str()), nullptr};
-    std::vector<char*> envp;
-    for (const std::string& strVar : environment)
-        envp.push_back(const_cast<char*>(strVar.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t nPid = -1;
-    const int nError = ::posix_spawn(&nPid, strProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
-    ::posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(nError, 0) << strProgram;
-    if (nError == 0) {
-        int nStatus = 0;
-        while (::waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) {
-        }
-        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
-    }
-    return ReadAll(strOutFile);
+    program_test::CChildSetup setup;
+    setup.environment = environment;
+    const auto result = program_test::RunProgram({}, setup);
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    return result.strOut;
 }
 
 TEST_F(PurgeCommandSavedListTest, TheProgramReadsXdgConfigHomeElseHome)
 {
-    ASSERT_EQ(::access(ProgramPath().c_str(), X_OK), 0) << ProgramPath();
     // $HOME/.config/vorlund.INI names only beta; $XDG_CONFIG_HOME wins over it.
     WriteAll(m_tree.Path("home/.config/vorlund.INI"), "[Locations]\nCount=1\nPath0=" + Loc("beta") + "\n");
     const std::string strHome = "HOME=" + m_tree.Path("home");
     const std::string strXdg = "XDG_CONFIG_HOME=" + m_tree.Path("conf");
 
-    const std::string strBoth = RunProgramWith({strXdg, strHome, "PATH=/usr/bin:/bin"}, m_tree.Path("out1"));
+    const std::string strBoth = RunProgramWith({strXdg, strHome, "PATH=/usr/bin:/bin"});
     EXPECT_EQ(Lines(strBoth).front(), "Purging " + Loc("Alpha")) << strBoth;
     EXPECT_FALSE(m_tree.Exists("locs/zeta/sub/s.1"));
 
     m_tree.File("locs/beta/v.1", kOld); // again something to purge
-    const std::string strHomeOnly = RunProgramWith({strHome}, m_tree.Path("out2"));
+    const std::string strHomeOnly = RunProgramWith({strHome});
     EXPECT_EQ(Lines(strHomeOnly).front(), "Purging " + Loc("beta")) << strHomeOnly;
     EXPECT_EQ(Lines(strHomeOnly).size(), 4u) << strHomeOnly;
     EXPECT_FALSE(m_tree.Exists("locs/beta/v.1"));

@@ -275,8 +275,10 @@ TEST_F(PurgeCommandTest, FoldersFormASortedCaseBlindListWithoutDuplicates)
 
     // "dir" repeats "Dir" ignoring case and "./a" and the absolute path
     // repeat "a": the first spelling stays, the repeats are never purged.
+    // (Every FOLDER must exist, so a spelling that names no folder on a
+    // case-sensitive disk, such as "A", is a usage error instead.)
     const auto result =
-        RunCommand({"Dir", "", "B", "dir", "a", "./a", m_tree.Path("A")}, m_tree.Root());
+        RunCommand({"Dir", "", "B", "dir", "a", "./a", m_tree.Path("a")}, m_tree.Root());
 
     EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
     EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{

@@ -1,133 +1,37 @@
 // The built vorlund-purge program run as a separate process: what main()
 // itself adds to CPurgeCommand (arguments, working directory, terminal and
 // NO_COLOR detection, exit status).
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include "tests/cli/ProgramRunner.h"
 #include "tests/support/CTempTree.h"
-#include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
+
+using program_test::CChildSetup;
+using program_test::EOutput;
+using program_test::ProgramPath;
 
 namespace {
 
 constexpr CTime kOld = 1'500'000'000;
 constexpr CTime kNew = 1'500'000'100;
 
-// The test program lives in <build>/tests, the command in <build>/cli.
-std::string ProgramPath()
+program_test::CProcessResult RunProgram(const std::vector<std::string>& args, const std::string& strWorkingDir,
+                                        const std::vector<std::string>& environment = {}, bool bTerminal = false)
 {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return (self.parent_path().parent_path() / "cli" / "vorlund-purge").native();
-}
-
-struct CProcessResult {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Reads the pty's master side until the slave side is gone.
-std::string Drain(int nMaster)
-{
-    std::string strText;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t nRead = ::read(nMaster, buffer, sizeof buffer);
-        if (nRead > 0)
-            strText.append(buffer, static_cast<std::size_t>(nRead));
-        else if (nRead < 0 && errno == EINTR)
-            continue;
-        else
-            return strText; // EIO once every slave descriptor is closed
-    }
-}
-
-// Runs the program with exactly the environment given. Standard output goes
-// to a file, or to a pseudo terminal with bTerminal.
-CProcessResult RunProgram(const std::vector<std::string>& args, const std::string& strWorkingDir,
-                   const std::vector<std::string>& environment = {}, bool bTerminal = false)
-{
-    const std::string strProgram = ProgramPath();
-    CTempTree outputs;
-    const std::string strOutFile = outputs.Path("out");
-    const std::string strErrFile = outputs.Path("err");
-
-    std::vector<char*> argv{const_cast<char*>(strProgram.c_str())};
-    for (const std::string& strArg : args)
-        argv.push_back(const_cast<char*>(strArg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& strVar : environment)
-        envp.push_back(const_cast<char*>(strVar.c_str()));
-    envp.push_back(nullptr);
-
-    int nMaster = -1;
-    int nSlave = -1;
-    if (bTerminal) {
-        nMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(nMaster, 0);
-        EXPECT_EQ(::grantpt(nMaster), 0);
-        EXPECT_EQ(::unlockpt(nMaster), 0);
-        nSlave = ::open(::ptsname(nMaster), O_RDWR | O_NOCTTY);
-        EXPECT_GE(nSlave, 0);
-        // Raw mode: the output arrives as written, "\n" not turned into "\r\n".
-        struct termios mode {};
-        EXPECT_EQ(::tcgetattr(nSlave, &mode), 0);
-        ::cfmakeraw(&mode);
-        EXPECT_EQ(::tcsetattr(nSlave, TCSANOW, &mode), 0);
-    }
-
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (bTerminal)
-        ::posix_spawn_file_actions_adddup2(&actions, nSlave, STDOUT_FILENO);
-    else
-        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutFile.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, strErrFile.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_addchdir_np(&actions, strWorkingDir.c_str());
-
-    CProcessResult result;
-    pid_t nPid = -1;
-    const int nSpawnError = ::posix_spawn(&nPid, strProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
-    ::posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(nSpawnError, 0) << strProgram;
-    if (nSpawnError == 0) {
-        int nStatus = 0;
-        while (::waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) {
-        }
-        EXPECT_TRUE(WIFEXITED(nStatus)) << "status " << nStatus;
-        result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    }
-    if (bTerminal) {
-        ::close(nSlave);
-        result.strOut = Drain(nMaster);
-        ::close(nMaster);
-    } else {
-        result.strOut = ReadAll(strOutFile);
-    }
-    result.strErr = ReadAll(strErrFile);
-    return result;
+    CChildSetup setup;
+    setup.strWorkingDir = strWorkingDir;
+    setup.environment = environment;
+    setup.nOutput = bTerminal ? EOutput::terminal : EOutput::file;
+    return program_test::RunProgram(args, setup);
 }
 
 class VorlundPurgeProgramTest : public ::testing::Test {
