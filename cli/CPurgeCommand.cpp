@@ -217,6 +217,12 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     // The FOLDER each row came from, to name it when a later one repeats it.
     std::vector<std::pair<std::string, std::string>> added;
     for (const std::string& strFolder : options.folders) {
+        if (strFolder.empty()) {
+            // An unset variable in a script, most likely: no location, but
+            // not in silence either.
+            m_err << "vorlund-purge: an empty FOLDER names no folder; ignored\n";
+            continue;
+        }
         const std::string strPath = MakeAbsolute(strFolder);
         if (const int nRow = listBox.FindStringExact(-1, strPath); !strPath.empty() && nRow != LB_ERR) {
             std::string strKept;

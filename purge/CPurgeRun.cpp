@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kStoppedLine = "Purge stopped before the end.";
+
 // Restores the cursor on every way out of a run, exceptions included.
 class CWaitCursorGuard final {
 public:
@@ -58,8 +60,12 @@ std::string CPurgeRun::Run(const std::vector<LocationEntry>& rows, CPurgeRunView
     // the list was never looked at.
     std::size_t nBegun = 0;
     for (const LocationEntry& row : rows) {
-        if (IsStopRequested())
+        if (IsStopRequested()) {
+            // Stopped between two locations: the record says so all the same.
+            m_log.AddResultLine(kStoppedLine, false);
+            m_log.AddResultLine("", false);
             break;
+        }
         ++nBegun;
         if (!PurgeRow(pruner, row))
             break;
@@ -119,7 +125,7 @@ BOOL CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
     }
     const BOOL bStopped = pruner.IsStopped();
     if (bStopped)
-        m_log.AddResultLine("Purge stopped before the end.", false);
+        m_log.AddResultLine(kStoppedLine, false);
     m_log.AddResultLine("", false);
     return !bStopped;
 }

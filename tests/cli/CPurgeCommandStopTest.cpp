@@ -98,8 +98,8 @@ TEST(PurgeCommandStop, TheStatusTellsTheSignalWheneverItArrived)
         EXPECT_EQ(std::stoi(match[1]), kStems - nLeft);
         EXPECT_EQ(nLeft < kStems, c.bSomeGone);
         EXPECT_EQ(nLeft == 0, c.bAllGone);
-        EXPECT_EQ(buffer.str().find("Purge stopped before the end.") != std::string::npos,
-                  c.bSomeGone && !c.bAllGone);
+        // Said whenever work was left undone, also when none was begun.
+        EXPECT_EQ(buffer.str().find("Purge stopped before the end.") != std::string::npos, !c.bAllGone);
     }
 }
 

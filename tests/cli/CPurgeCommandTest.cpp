@@ -281,6 +281,7 @@ TEST_F(PurgeCommandTest, FoldersFormASortedCaseBlindListWithoutDuplicates)
         RunCommand({"Dir", "", "B", "dir", "a", "./a", m_tree.Path("a")}, m_tree.Root());
 
     EXPECT_EQ(result.nExit, CPurgeCommand::kExitOk);
+    EXPECT_NE(result.strErr.find("an empty FOLDER names no folder; ignored"), std::string::npos) << result.strErr;
     EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{
                                         "Purging " + P("a"),
                                         "Purged 1 files for " + P("a/f") + " .",

@@ -351,6 +351,7 @@ TEST_F(PurgeRunTest, StopBeforeTheFirstLocationBeginsNone)
     CPurgeRun run(m_log, m_classifier, CFileSystem::Default());
     run.SetStopFlag(&nStop);
     EXPECT_EQ(run.Run({{R(), 0}}), "Deleted 0 files from 0 folders.");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Deleted 0 files from 0 folders."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Purge stopped before the end.", "",
+                                                 "Deleted 0 files from 0 folders."}));
     EXPECT_TRUE(m_tree.Exists("a.1"));
 }
