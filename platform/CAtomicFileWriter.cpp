@@ -9,31 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/CDescriptor.h"
+
 namespace {
-
-// Owns one open descriptor.
-class CDescriptor {
-public:
-    explicit CDescriptor(int nFd) : m_nFd(nFd) {}
-    ~CDescriptor()
-    {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-    }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-
-    int Get() const { return m_nFd; }
-    // Closes now, for the caller to see the error a late write reports.
-    int Close()
-    {
-        const int nResult = ::close(std::exchange(m_nFd, -1));
-        return nResult == 0 ? 0 : errno;
-    }
-
-private:
-    int m_nFd;
-};
 
 // Removes a temporary file on every way out unless it was renamed away.
 class CTemporaryFile {

@@ -12,27 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CDescriptor.h"
 #include "platform/CFileException.h"
 
 namespace {
-
-// Owns one open descriptor.
-class CReadDescriptor {
-public:
-    explicit CReadDescriptor(int nFd) : m_nFd(nFd) {}
-    ~CReadDescriptor()
-    {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-    }
-    CReadDescriptor(const CReadDescriptor&) = delete;
-    CReadDescriptor& operator=(const CReadDescriptor&) = delete;
-
-    int Get() const { return m_nFd; }
-
-private:
-    int m_nFd;
-};
 
 // Reads the whole regular file. 0 with bExists false when there is no file;
 // otherwise 0 or the errno of the failure.
@@ -43,7 +26,7 @@ int ReadText(const std::string& strPath, std::string& strText, struct stat& st, 
     if (strPath.empty())
         return 0;
     // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
-    CReadDescriptor file(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    CDescriptor file(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0)
         return errno == ENOENT ? 0 : errno;
     bExists = true;
