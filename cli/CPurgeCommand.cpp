@@ -205,8 +205,10 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     CLocationList list(listBox);
     if (options.folders.empty()) {
         if (const int nError = list.LoadLocations(CProfileFile(m_env.strSettingsPath)); nError != 0) {
+            // The reader answers EINVAL for a FIFO, a device or a socket in
+            // the file's place; "Invalid argument" would only puzzle.
             m_err << "vorlund-purge: cannot read the settings file " << m_env.strSettingsPath << ": "
-                  << std::strerror(nError) << '\n';
+                  << (nError == EINVAL ? "not a regular file" : std::strerror(nError)) << '\n';
             return kExitErrors;
         }
         if (listBox.GetCount() == 0)

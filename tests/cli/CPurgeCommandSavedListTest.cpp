@@ -177,11 +177,13 @@ TEST_F(PurgeCommandSavedListTest, ASettingsFileThatCannotBeReadIsReportedWithIts
     bad.File("private.INI", kOld, 0000);
     struct Case {
         std::string strName;
-        int nError;
+        std::string strReason;
     };
-    std::vector<Case> cases{{"folder.INI", EISDIR}, {"fifo.INI", EINVAL}, {"loop1.INI", ELOOP}};
+    std::vector<Case> cases{{"folder.INI", std::strerror(EISDIR)},
+                            {"fifo.INI", "not a regular file"},
+                            {"loop1.INI", std::strerror(ELOOP)}};
     if (::geteuid() != 0) // the owner's permission bits do not bind root
-        cases.push_back({"private.INI", EACCES});
+        cases.push_back({"private.INI", std::strerror(EACCES)});
     CDriveClassifier classifier;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strName);
@@ -193,8 +195,8 @@ TEST_F(PurgeCommandSavedListTest, ASettingsFileThatCannotBeReadIsReportedWithIts
 
         EXPECT_EQ(result.nExit, CPurgeCommand::kExitErrors);
         EXPECT_EQ(result.strOut, "");
-        EXPECT_EQ(result.strErr, "vorlund-purge: cannot read the settings file " + env.strSettingsPath + ": "
-                                     + std::strerror(c.nError) + "\n");
+        EXPECT_EQ(result.strErr,
+                  "vorlund-purge: cannot read the settings file " + env.strSettingsPath + ": " + c.strReason + "\n");
         EXPECT_EQ(m_tree.List(), m_before);
     }
 }
