@@ -200,6 +200,11 @@ TEST_F(VorlundPurgeSurroundingsTest, ASignalMidRunStopsItWithTheRecordOfWhatWasD
 // not an abort with a core dump.
 TEST_F(VorlundPurgeSurroundingsTest, RunningOutOfMemoryIsReportedNotAnAbort)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer maps terabytes of shadow memory at start: under a small
+    // address-space limit the program cannot even begin.
+    GTEST_SKIP() << "needs a build without AddressSanitizer";
+#endif
     const std::string strIni = m_strRoot + "/conf/vorlund.INI";
     WriteAll(strIni, "[Locations]\n");
     ASSERT_EQ(::truncate(strIni.c_str(), 4LL << 30), 0);
