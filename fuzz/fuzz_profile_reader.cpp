@@ -19,19 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "platform/CProfileText.h"
 
-// Stops the run with the failed condition; libFuzzer keeps the input. Kept
-// here rather than taken from ReferenceRules.h, which pulls in the name
-// rules of the test support library this target does not need.
-#define FUZZ_CHECK(condition)                                                    \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
-                         #condition);                                            \
-            std::abort();                                                        \
-        }                                                                        \
-    } while (false)
 
 namespace {
 
