@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <cstdlib>
 
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <sys/sysmacros.h>
 
 #include "platform/MountInfo.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -79,14 +79,6 @@ struct CMountFacts {
     bool bRemovable = false;
 };
 
-bool IsAtOrBelow(std::string_view strPath, std::string_view strMountPoint)
-{
-    if (strMountPoint == "/")
-        return true;
-    return strPath.starts_with(strMountPoint)
-        && (strPath.size() == strMountPoint.size() || strPath[strMountPoint.size()] == '/');
-}
-
 // The type of the mount of device nDev that holds strRealPath. Several lines
 // can name one device (bind mounts); the deepest mount point above the path
 // is the one the path is on.
@@ -111,16 +103,6 @@ bool FindMountType(dev_t nDev, const std::string& strRealPath, std::string& strF
         }
     }
     return bFound && !strFsType.empty();
-}
-
-std::string RealPath(const std::string& strPath)
-{
-    char* pszResolved = ::realpath(strPath.c_str(), nullptr);
-    if (pszResolved == nullptr)
-        return strPath;
-    std::string strResolved(pszResolved);
-    std::free(pszResolved);
-    return strResolved;
 }
 
 bool ReadFlag(const std::string& strFile)
@@ -160,7 +142,8 @@ bool GatherMountFacts(std::string strPath, CMountFacts& facts)
     std::string_view strMagicType = TypeFromMagic(sfs.f_type);
     if (!strMagicType.empty())
         facts.strFsType = strMagicType;
-    else if (!FindMountType(st.st_dev, RealPath(strPath), facts.strFsType))
+    else if (const std::string strReal = RealPath(strPath);
+             !FindMountType(st.st_dev, strReal.empty() ? strPath : strReal, facts.strFsType))
         facts.strFsType = static_cast<unsigned long>(sfs.f_type) == TMPFS_MAGIC ? "tmpfs" : "";
     facts.bRemovable = IsRemovableDevice(st.st_dev);
     return true;

@@ -14,6 +14,7 @@
 
 #include "platform/CDescriptor.h"
 #include "platform/CFileException.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -205,12 +206,8 @@ std::string CProfileFile::ResolveTarget() const
     if (::lstat(m_strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return m_strPath;
     // A link to a file that does not exist yet is replaced by the file.
-    char* pszResolved = ::realpath(m_strPath.c_str(), nullptr);
-    if (pszResolved == nullptr)
-        return m_strPath;
-    std::string strResolved(pszResolved);
-    std::free(pszResolved);
-    return strResolved;
+    std::string strResolved = RealPath(m_strPath);
+    return strResolved.empty() ? m_strPath : strResolved;
 }
 
 std::string CProfileFile::MakeSettingsPath(std::string_view strXdgConfigHome, std::string_view strHome,

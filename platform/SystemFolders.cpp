@@ -1,8 +1,9 @@
 #include "platform/SystemFolders.h"
 
 #include <array>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/PathText.h"
 
 namespace {
 
@@ -12,22 +13,6 @@ constexpr std::array<std::string_view, 10> kSystemTrees{
 
 // Places inside the system trees where users keep their own files.
 constexpr std::array<std::string_view, 3> kUserPlaces{"/var/home", "/var/tmp", "/run/media"};
-
-// TRUE when strPath is strTree or lies below it.
-bool IsAtOrBelow(std::string_view strPath, std::string_view strTree)
-{
-    return strPath.starts_with(strTree) && (strPath.size() == strTree.size() || strPath[strTree.size()] == '/');
-}
-
-std::string RealPath(const std::string& strPath)
-{
-    char* pszResolved = ::realpath(strPath.c_str(), nullptr);
-    if (pszResolved == nullptr)
-        return {};
-    std::string strResolved(pszResolved);
-    std::free(pszResolved);
-    return strResolved;
-}
 
 // "." and ".." taken out of a path that is not on the disk, by its text.
 std::string NormaliseText(std::string_view strPath)
