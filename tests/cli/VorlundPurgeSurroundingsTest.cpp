@@ -16,12 +16,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "tests/cli/CliTestSupport.h"
 #include "tests/cli/ProgramRunner.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
 
+using cli_test::Lines;
 using program_test::CChildSetup;
 using program_test::EOutput;
 using program_test::RunProgram;
@@ -51,20 +53,6 @@ int CountEnding(const std::set<std::string>& entries, const std::string& strEnd)
     for (const std::string& strEntry : entries)
         nCount += strEntry.ends_with(strEnd) ? 1 : 0;
     return nCount;
-}
-
-std::vector<std::string> Lines(const std::string& strText)
-{
-    std::vector<std::string> lines;
-    std::size_t nPos = 0;
-    while (nPos < strText.size()) {
-        std::size_t nEnd = strText.find('\n', nPos);
-        if (nEnd == std::string::npos)
-            nEnd = strText.size();
-        lines.push_back(strText.substr(nPos, nEnd - nPos));
-        nPos = nEnd + 1;
-    }
-    return lines;
 }
 
 class VorlundPurgeSurroundingsTest : public ::testing::Test {
