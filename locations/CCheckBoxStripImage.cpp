@@ -2,20 +2,11 @@
 
 #include <QString>
 
-// The resources live in a static library: nothing else references their
-// registration, so the linker would drop it unless it is called explicitly.
-static void RegisterResources()
-{
-    static const bool bRegistered = [] {
-        Q_INIT_RESOURCE(vorlund);
-        return true;
-    }();
-    (void)bRegistered;
-}
+#include "res/ProgramResources.h"
 
 QImage CCheckBoxStripImage::Load(int nId)
 {
-    RegisterResources();
+    RegisterProgramResources();
     return QImage(QStringLiteral(":/res/checkbox-%1.bmp").arg(nId));
 }
 
