@@ -1,0 +1,77 @@
+// The application object: what happens between the start of the program and
+// its main window, and the window's run itself.
+//
+// Contract:
+// - Not a QApplication. main() creates the QApplication first, then this
+//   object, calls InitInstance() and ends when it returns.
+// - InitInstance() takes the start switches out of the command-line text,
+//   refuses to go on without both help files (saying so in message boxes),
+//   and otherwise runs the main dialog through the runner given at
+//   construction. It always returns FALSE: there is no message loop after the
+//   dialog, so the program ends either way.
+// - The start switches are "-Embedding" and, only when that is absent,
+//   "-Automation" (see FindAndRemoveSwitch for how they are found). They are
+//   recorded and nothing more: an automated start runs exactly like a user
+//   start.
+// - Every message before the window goes through ShowStartupMessage(), a
+//   modal warning box without parent, titled GetAppTitle(). Tests override it
+//   to record the messages, which is why this class is not final.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CVorlundApp {
+public:
+    // strExePath: the executable's absolute path. args: the arguments after
+    // the program name. fnRunMainDialog: runs the main dialog modally and
+    // returns when it closes; it must not be empty.
+    CVorlundApp(std::string strExePath, std::vector<std::string> args,
+                std::function<void(CVorlundApp&)> fnRunMainDialog);
+    virtual ~CVorlundApp();
+    CVorlundApp(const CVorlundApp&) = delete;
+    CVorlundApp& operator=(const CVorlundApp&) = delete;
+
+    // Switch test, help file check, main dialog, in this order. Always FALSE.
+    BOOL InitInstance();
+
+    // TRUE when both the help file and its contents file exist (as anything
+    // stat() succeeds on: a folder counts). Each one missing is said in a
+    // message of its own, the help file's first.
+    BOOL CheckHelpFiles();
+
+    // The executable's base name, extension included: the caption of every
+    // message box.
+    const std::string& GetAppTitle() const { return m_strAppTitle; }
+    // The arguments joined by JoinArguments, less the switches InitInstance()
+    // found.
+    const std::string& GetCommandLine() const { return m_strCmdLine; }
+    BOOL IsEmbedded() const { return m_bEmbedded; }
+    BOOL IsAutomated() const { return m_bAutomated; }
+    BOOL IsUserStart() const { return !m_bEmbedded && !m_bAutomated; }
+
+    // The executable's path with the base name's extension (from its last
+    // "." on) replaced by ".HLP", or ".HLP" appended when the base name has
+    // no "." (a "." in a folder name does not count):
+    // "/opt/vorlund/vorlund" gives "/opt/vorlund/vorlund.HLP".
+    const std::string& GetHelpFilePath() const { return m_strHelpFilePath; }
+    // The help file path up to and including its last ".", then "cnt":
+    // "/opt/vorlund/vorlund.cnt".
+    std::string GetHelpContentsPath() const;
+
+protected:
+    // A modal QMessageBox with the warning icon, one OK button, strText as
+    // plain text and GetAppTitle() as its title.
+    virtual void ShowStartupMessage(const std::string& strText);
+
+private:
+    std::string m_strAppTitle;
+    std::string m_strHelpFilePath;
+    std::string m_strCmdLine;
+    std::function<void(CVorlundApp&)> m_fnRunMainDialog;
+    BOOL m_bEmbedded = false;
+    BOOL m_bAutomated = false;
+};
