@@ -94,7 +94,7 @@ void CLocationList::EnableButtons()
         m_fnListener(m_bPurgeEnabled, m_bRemoveEnabled);
 }
 
-void CLocationList::SaveLocations(CProfileFile& profile) const
+BOOL CLocationList::SaveLocations(CProfileFile& profile) const
 {
     profile.SetProfileReadOnly(false);
     CProfileFile::CKeyValues keyValues;
@@ -114,8 +114,9 @@ void CLocationList::SaveLocations(CProfileFile& profile) const
     keyValues.emplace_back(kCountKey, std::to_string(nStored));
     // One replacement of the file for the whole list: a crash never leaves
     // new rows under an old "Count".
-    profile.WriteProfileStrings(kSection, keyValues);
+    const BOOL bWritten = profile.WriteProfileStrings(kSection, keyValues);
     profile.SetProfileReadOnly(true);
+    return bWritten;
 }
 
 int CLocationList::LoadLocations(const CProfileFile& profile)

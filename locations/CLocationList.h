@@ -53,14 +53,14 @@ public:
     void OnSelchangeLocations();
 
     // Clears the file's read-only attribute, writes every row and "Count"
-    // in one replacement of the file, and sets the attribute again; the
-    // result of the write is not examined (a write that fails leaves the
-    // file as it was; a row whose text cannot be stored, such as one
-    // holding a line break, is left out). A failure to
+    // in one replacement of the file, and sets the attribute again. A row
+    // whose text cannot be stored (one holding a line break) is left out.
+    // FALSE when the file refused the write: it is left as it was, and the
+    // caller must not let the rows go as if they were kept. A failure to
     // change the attribute throws the CFileException and ends the save
     // there: before the writes nothing is written, after them the file stays
     // writable.
-    void SaveLocations(CProfileFile& profile) const;
+    BOOL SaveLocations(CProfileFile& profile) const;
     // Adds the saved rows through AddLocation: indices 0 to "Count" - 1, each
     // with a non-empty "Path<i>" and its "SubFolders<i>" (default 0). Only
     // indices whose Path key the file holds are visited, so a huge "Count"

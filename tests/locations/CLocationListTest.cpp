@@ -108,7 +108,7 @@ TEST_F(LocationListTest, SaveWritesRowsInListOrderThenCountAndLeavesTheFileReadO
 {
     Add({{"/srv/z", 1}, {"/srv/B", 2}, {"/srv/a", 0}});
     CProfileFile profile(IniPath());
-    m_list.SaveLocations(profile); // creates the file
+    EXPECT_TRUE(m_list.SaveLocations(profile)); // creates the file
     EXPECT_EQ(ReadAll(IniPath()), "[Locations]\n"
                                   "Path0=/srv/a\nSubFolders0=0\n"
                                   "Path1=/srv/B\nSubFolders1=2\n"
@@ -125,7 +125,7 @@ TEST_F(LocationListTest, SaveWritesRowsInListOrderThenCountAndLeavesTheFileReadO
 
     // A second save over the read-only file succeeds and leaves it read-only.
     m_list.AddLocation("/srv/c", 1);
-    m_list.SaveLocations(profile);
+    EXPECT_TRUE(m_list.SaveLocations(profile));
     EXPECT_EQ(profile.GetProfileString("Locations", "Path2", ""), "/srv/c");
     EXPECT_EQ(profile.GetProfileInt("Locations", "Count", 0), 4);
     EXPECT_TRUE(IsReadOnly(IniPath()));
@@ -370,12 +370,13 @@ TEST_F(LocationListTest, AwkwardPathsComeBackExactly)
     EXPECT_EQ(loaded.GetRows().size(), rows.size());
 }
 
-TEST_F(LocationListTest, WritesThatFailAreNotReported)
+TEST_F(LocationListTest, AWriteTheFileRefusesIsReportedAndChangesNothing)
 {
     m_tree.File("plain");
     Add({{"/a", 1}});
+    // A file where the settings folder should be: the file cannot be made.
     CProfileFile profile(m_tree.Path("plain/vorlund.INI"));
-    EXPECT_NO_THROW(m_list.SaveLocations(profile));
+    EXPECT_FALSE(m_list.SaveLocations(profile));
     EXPECT_EQ(ReadAll(m_tree.Path("plain")), "");
     EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 1}}));
 }
