@@ -1,0 +1,38 @@
+// vorlund: the desktop program. The application object decides whether the
+// program may start and runs the main dialog; the program ends with it.
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+#include "app/CVorlundApp.h"
+#include "dialogs/CVorlundDlg.h"
+#include "platform/CProfileFile.h"
+#include "platform/DescriptorLimit.h"
+
+int main(int argc, char** argv)
+{
+    // A purge keeps one folder open per level of depth.
+    RaiseDescriptorLimit();
+    QApplication application(argc, argv);
+    // The program's life is the main dialog's run, not the last window:
+    // closing a start-up message box must not end anything by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The toolkit has taken its own options out of argv by now.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
+    BOOL bDialogRan = false;
+    CVorlundApp app(exePath.toStdString(), args, [&bDialogRan](CVorlundApp& runningApp) {
+        bDialogRan = true;
+        CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
+        dlg.DoModal();
+    });
+    // Every message box is captioned with the executable's base name.
+    QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
+    app.InitInstance();
+    // A start refused for an incomplete installation is a failure to scripts too.
+    return bDialogRan ? 0 : 1;
+}

@@ -1,0 +1,483 @@
+#include "dialogs/CVorlundDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include <sys/stat.h>
+
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CDialogResources.h"
+#include "dialogs/CFolderPicker.h"
+#include "platform/CDriveClassifier.h"
+#include "platform/CFileException.h"
+#include "platform/CFileSystem.h"
+#include "platform/CProfileFile.h"
+#include "purge/CPurgeRun.h"
+
+namespace {
+
+BOOL IsDirectory(const std::string& strPath)
+{
+    struct stat st {};
+    return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString FromFileSystem(const std::string& strPath)
+{
+    return QFile::decodeName(QByteArray(strPath.data(), static_cast<qsizetype>(strPath.size())));
+}
+
+// The local paths of a drop, in delivery order, as the file system names
+// them. Entries that are not local files (including the comment lines some
+// toolkits hand over as URLs) are passed over, not refused.
+std::vector<std::string> LocalPathsOf(const QMimeData& mime)
+{
+    std::vector<std::string> names;
+    for (const QUrl& url : mime.urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QString strPath = url.toLocalFile();
+        // A dropped folder may come as "dir/": the folder is "dir", but "/" stays "/".
+        while (strPath.size() > 1 && strPath.endsWith(QLatin1Char('/')))
+            strPath.chop(1);
+        if (strPath.isEmpty())
+            continue;
+        const QByteArray bytes = QFile::encodeName(strPath);
+        names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return names;
+}
+
+QString ApplicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+} // namespace
+
+CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath, QWidget* pParent)
+    : CDialog(IDD, pParent),
+      m_strCommandLine(std::move(strCommandLine)),
+      m_strSettingsPath(std::move(strSettingsPath)),
+      m_listLocations(CLocationList::kListStyle),
+      m_locations(m_listLocations),
+      m_hIcon(CDialogResources::LoadProgramIcon()),
+      m_viewLocations(m_listLocations)
+{
+    m_locations.SetButtonListener([this](BOOL bPurgeEnabled, BOOL bRemoveEnabled) {
+        m_btnPurge.setEnabled(bPurgeEnabled);
+        m_btnRemove.setEnabled(bRemoveEnabled);
+    });
+    m_listLocations.SetNotifyHandler([this](UINT nCode) {
+        if (nCode == LBN_SELCHANGE)
+            OnSelchangeLocations();
+    });
+    m_richResults.SetLog(&m_log);
+    m_richResults.SetBatchHandler([this] { OnBatchWritten(); });
+
+    connect(&m_btnAdd, &QPushButton::clicked, this, &CVorlundDlg::OnAdd);
+    connect(&m_btnRemove, &QPushButton::clicked, this, &CVorlundDlg::OnRemove);
+    connect(&m_btnPurge, &QPushButton::clicked, this, &CVorlundDlg::OnOK);
+    connect(&m_editFrame, &CListFrameEdit::FocusGained, this, &CVorlundDlg::OnSetfocusFrame);
+}
+
+CVorlundDlg::~CVorlundDlg()
+{
+    m_richResults.SetLog(nullptr);
+    m_listLocations.SetNotifyHandler(nullptr);
+    m_locations.SetButtonListener(nullptr);
+}
+
+void CVorlundDlg::DoDataExchange()
+{
+    DDX_Control(IDC_WARNING, &m_richWarning);
+    DDX_Control(IDC_RESULTS, &m_richResults);
+    DDX_Control(IDC_FRAME, &m_editFrame);
+    DDX_Control(IDC_ADD, &m_btnAdd);
+    DDX_Control(IDC_REMOVE, &m_btnRemove);
+    DDX_Control(IDC_LOCATIONS, &m_viewLocations);
+    DDX_Control(1, &m_btnPurge);
+}
+
+BOOL CVorlundDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    setWindowIcon(m_hIcon);
+    m_btnAdd.setFocus();
+    BuildListFrame();
+
+    if (const int nError = m_locations.LoadLocations(CProfileFile(m_strSettingsPath)); nError != 0) {
+        // Told once the window is up, so the user sees what the message is about.
+        QTimer::singleShot(0, this, [this, nError] { ReportLoadFailure(nError); });
+    }
+
+    AddCommandLineFolder();
+    SetUpWarningLine();
+
+    if (auto* pClose = qobject_cast<QAbstractButton*>(GetDlgItem(2)))
+        connect(pClose, &QAbstractButton::clicked, this, &CVorlundDlg::reject);
+    return false;
+}
+
+void CVorlundDlg::BuildListFrame()
+{
+    // The frame's client area: inside its border.
+    QStyleOptionFrame option;
+    option.initFrom(&m_editFrame);
+    const int nBorder = m_editFrame.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &m_editFrame);
+    const QRect rcClient = m_editFrame.rect().adjusted(nBorder, nBorder, -nBorder, -nBorder);
+    const int W = rcClient.width();
+    const int H = rcClient.height();
+
+    m_headerModel.setColumnCount(2);
+    m_headerModel.setHeaderData(0, Qt::Horizontal, QStringLiteral("subfolders"));
+    m_headerModel.setHeaderData(1, Qt::Horizontal, QStringLiteral("folder"));
+    m_pHeader = new QHeaderView(Qt::Horizontal, &m_editFrame);
+    m_pHeader->hide();
+    m_pHeader->setObjectName(QStringLiteral("header%1").arg(IDC_HEADER));
+    m_pHeader->setModel(&m_headerModel);
+    m_pHeader->setFont(font());
+    m_pHeader->setDefaultAlignment(Qt::AlignCenter);
+    m_pHeader->setSectionsClickable(false);
+    m_pHeader->setStretchLastSection(false);
+    m_pHeader->setMinimumSectionSize(0);
+    m_pHeader->resizeSection(0, kCheckColumnWidth);
+    m_pHeader->resizeSection(1, W - kCheckColumnWidth);
+
+    m_editFrame.m_pList = &m_viewLocations;
+    m_editFrame.m_pHeader = m_pHeader;
+    m_viewLocations.setParent(&m_editFrame);
+    m_viewLocations.setGeometry(rcClient.left(), rcClient.top() + kHeaderHeight, W, H - kHeaderHeight);
+    m_viewLocations.raise();
+    m_viewLocations.show();
+    m_viewLocations.SetHeader(m_pHeader);
+    m_pHeader->setGeometry(rcClient.left(), rcClient.top(), W, kHeaderHeight);
+    m_pHeader->raise();
+    m_pHeader->show();
+    m_editFrame.AttachHeader(m_pHeader);
+}
+
+void CVorlundDlg::AddCommandLineFolder()
+{
+    // The whole text, untrimmed and unquoted: a quoted path names no folder.
+    if (!m_strCommandLine.empty() && IsDirectory(m_strCommandLine))
+        m_locations.AddLocation(m_strCommandLine, 0);
+}
+
+void CVorlundDlg::SetUpWarningLine()
+{
+    m_richWarning.setFrameStyle(QFrame::NoFrame);
+    m_richWarning.setReadOnly(true);
+    m_richWarning.setUndoRedoEnabled(false);
+    m_richWarning.setLineWrapMode(QTextEdit::NoWrap);
+    m_richWarning.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_richWarning.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_richWarning.document()->setDocumentMargin(0);
+    m_richWarning.setContextMenuPolicy(Qt::NoContextMenu);
+    QPalette palette = m_richWarning.palette();
+    for (const QPalette::ColorGroup nGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(nGroup, QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+    m_richWarning.setPalette(palette);
+    m_richWarning.viewport()->setAutoFillBackground(true);
+
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontUnderline(true);
+    format.setForeground(QColor(0, 0, 255));
+    // The text is set again so that all of it takes the format.
+    m_richWarning.clear();
+    m_richWarning.setCurrentCharFormat(format);
+    QTextCursor cursor(m_richWarning.document());
+    cursor.insertText(QString::fromLatin1(kWarningText), format);
+}
+
+void CVorlundDlg::OnSetfocusFrame()
+{
+    if (m_pHeader != nullptr)
+        m_pHeader->viewport()->update();
+    m_viewLocations.setFocus(Qt::OtherFocusReason);
+}
+
+// --- Purge.
+
+void CVorlundDlg::OnOK()
+{
+    // The run is modal: a second request that slips in while it paints is dropped.
+    if (m_bRunning)
+        return;
+    m_bRunning = true;
+    struct CRunning {
+        BOOL& bRunning;
+        ~CRunning() { bRunning = false; }
+    } running{m_bRunning};
+
+    try {
+        CDriveClassifier classifier;
+        CPurgeRun run(m_log, classifier, CFileSystem::Default());
+        m_strLastMessage = run.Run(m_locations.GetRows(), this);
+    } catch (const std::bad_alloc&) {
+        m_richResults.Flush();
+        QMessageBox::critical(this, ApplicationTitle(), QStringLiteral("Out of memory: the purge stopped before the end."));
+    } catch (const std::exception& e) {
+        m_richResults.Flush();
+        QMessageBox::critical(this, ApplicationTitle(),
+                              QStringLiteral("The purge stopped before the end: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void CVorlundDlg::accept()
+{
+    // Enter and the default button both mean "&Purge": the dialog never ends by accepting.
+    OnOK();
+}
+
+void CVorlundDlg::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++m_nWaitCursor;
+    // Show the cleared log and the cursor before the first folder is read.
+    OnBatchWritten();
+}
+
+void CVorlundDlg::EndWaitCursor()
+{
+    if (m_nWaitCursor > 0) {
+        --m_nWaitCursor;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CVorlundDlg::ShowMessage(const std::string& strMessage)
+{
+    m_richResults.Flush();
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromStdString(strMessage), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    // The box wants the pointer, not the hourglass the run still holds.
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
+void CVorlundDlg::OnBatchWritten()
+{
+    // Paint and timers only: no click or key reaches the dialog mid-run.
+    if (m_bRunning)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// --- Locations.
+
+void CVorlundDlg::OnAdd()
+{
+    CFolderPicker picker(this);
+    if (picker.exec() == QDialog::Accepted && !picker.GetPath().empty())
+        m_locations.AddLocation(picker.GetPath(), 0);
+}
+
+void CVorlundDlg::OnRemove()
+{
+    m_locations.OnRemove();
+}
+
+void CVorlundDlg::OnSelchangeLocations()
+{
+    m_locations.OnSelchangeLocations();
+}
+
+void CVorlundDlg::OnDropFiles(const std::vector<std::string>& names)
+{
+    for (const std::string& strName : names) {
+        if (strName.empty())
+            continue;
+        if (IsDirectory(strName)) {
+            m_locations.AddLocation(strName, 0);
+            continue;
+        }
+        // A file adds the folder that holds it; a file in "/" gives the empty
+        // text, which adds nothing.
+        const std::size_t nSlash = strName.rfind('/');
+        if (nSlash != std::string::npos)
+            m_locations.AddLocation(strName.substr(0, nSlash), 0);
+    }
+}
+
+void CVorlundDlg::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (!m_bRunning && pEvent->mimeData()->hasUrls())
+        pEvent->acceptProposedAction();
+}
+
+void CVorlundDlg::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    if (!m_bRunning && pEvent->mimeData()->hasUrls())
+        pEvent->acceptProposedAction();
+}
+
+void CVorlundDlg::dropEvent(QDropEvent* pEvent)
+{
+    if (m_bRunning)
+        return;
+    OnDropFiles(LocalPathsOf(*pEvent->mimeData()));
+    pEvent->acceptProposedAction();
+}
+
+void CVorlundDlg::ReportLoadFailure(int nError)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                    QStringLiteral("The settings file %1 cannot be read: %2.")
+                        .arg(FromFileSystem(m_strSettingsPath), QString::fromLocal8Bit(std::strerror(nError))),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(QStringLiteral("The saved folders are not shown, and the file is left as it is."));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// --- Closing.
+
+BOOL CVorlundDlg::CanExit()
+{
+    if (m_pAutoProxy != nullptr) {
+        hide();
+        return false;
+    }
+    return true;
+}
+
+void CVorlundDlg::OnCancel()
+{
+    if (m_bRunning)
+        return;
+    if (!SaveOrAsk())
+        return;
+    if (CanExit())
+        QDialog::reject();
+}
+
+void CVorlundDlg::reject()
+{
+    OnCancel();
+}
+
+BOOL CVorlundDlg::SaveOrAsk()
+{
+    CProfileFile profile(m_strSettingsPath);
+    try {
+        if (m_locations.SaveLocations(profile))
+            return true;
+    } catch (const CFileException& e) {
+        QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                        QString::fromStdString(CLocationList::GetFileErrorMessage(e)), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
+    // The file refused the rows: closing now would lose them without a word.
+    const QString strFile = m_strSettingsPath.empty() ? QStringLiteral("the settings file")
+                                                       : FromFileSystem(m_strSettingsPath);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                    QStringLiteral("The list of folders could not be saved in %1.").arg(strFile),
+                    QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("The file was left as it was. Close anyway, and lose the changes to the list?"));
+    QPushButton* pDiscard = box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == pDiscard;
+}
+
+void CVorlundDlg::closeEvent(QCloseEvent* pEvent)
+{
+    // The close box of the window frame: with a proxy attached the window
+    // only hides, and nothing is saved.
+    if (m_bRunning || !CanExit()) {
+        pEvent->ignore();
+        return;
+    }
+    CDialog::closeEvent(pEvent);
+}
+
+// --- Painting and the context menu.
+
+void CVorlundDlg::paintEvent(QPaintEvent* pEvent)
+{
+    if (isMinimized()) {
+        // Where a window system still draws a minimised window's client
+        // area, the icon sits in its middle.
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const int cx = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        const int cy = cx;
+        const int x = (width() - cx + 1) / 2;
+        const int y = (height() - cy + 1) / 2;
+        m_hIcon.paint(&painter, QRect(x, y, cx, cy));
+        return;
+    }
+    CDialog::paintEvent(pEvent);
+    // The header is drawn again after the dialog, unless this paint is only
+    // the ground beneath the frame, which then repaints its own children.
+    if (m_pHeader != nullptr && !pEvent->region().subtracted(QRegion(m_editFrame.geometry())).isEmpty()) {
+        QPointer<QWidget> pViewport = m_pHeader->viewport();
+        QTimer::singleShot(0, this, [pViewport] {
+            if (pViewport)
+                pViewport->update();
+        });
+    }
+}
+
+QMenu* CVorlundDlg::CreateContextMenu()
+{
+    auto* pMenu = new QMenu(this);
+    pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::string strAbout = GetTemplate().HasStyle("WS_SYSMENU") ? CDialogResources::LoadString(IDS_ABOUTBOX)
+                                                                       : std::string();
+    if (!strAbout.empty()) {
+        pMenu->addSeparator();
+        QAction* pAbout = pMenu->addAction(QString::fromStdString(strAbout));
+        connect(pAbout, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    }
+    return pMenu;
+}
+
+void CVorlundDlg::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    if (m_bRunning)
+        return;
+    QMenu* pMenu = CreateContextMenu();
+    if (pMenu->actions().isEmpty()) {
+        pMenu->deleteLater();
+        return;
+    }
+    pMenu->popup(pEvent->globalPos());
+}
+
+void CVorlundDlg::OnSysCommand(UINT nID)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+    }
+}

@@ -1,0 +1,151 @@
+// The main dialog: the location list in its frame under a two-column header,
+// the Add, Remove and Purge buttons, the results log, the warning band, and
+// Close, Help and Donate. It is the program's only working window; the
+// program ends when it ends.
+//
+// Contract:
+// - The location list control is the one store of the locations while the
+//   dialog runs. Every rule about it is CLocationList's; the settings file is
+//   read once when the dialog starts and written only by OnCancel.
+// - "&Purge" (OnOK, also Enter) runs the purge synchronously: the window keeps
+//   painting, so the log is seen to grow, but takes no input until the final
+//   message box.
+// - Closing goes through OnCancel, which saves first; a save that fails
+//   keeps the dialog open (the user may then close without saving).
+// - While an automation proxy is attached (m_pAutoProxy) closing only hides
+//   the window.
+#pragma once
+
+#include <QIcon>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTextEdit>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogs/CDialog.h"
+#include "dialogs/CListFrameEdit.h"
+#include "locations/CLocationList.h"
+#include "locations/CMyCheckListBox.h"
+#include "locations/CMyCheckListBoxView.h"
+#include "purge/CPurgeRunView.h"
+#include "results/CResultsLog.h"
+#include "results/CResultsView.h"
+
+class CVorlundDlgAutoProxy;
+class QHeaderView;
+
+class CVorlundDlg final : public CDialog, public CPurgeRunView {
+    Q_OBJECT
+
+public:
+    static constexpr int IDD = 102;
+    static constexpr int IDC_LOCATIONS = 1000;
+    static constexpr int IDC_ADD = 1002;
+    static constexpr int IDC_REMOVE = 1003;
+    static constexpr int IDC_FRAME = 1010;
+    static constexpr int IDC_HEADER = 1022;
+    static constexpr int IDC_RESULTS = 1027;
+    static constexpr int IDC_DONATE = 1028;
+    static constexpr int IDC_WARNING = 1032;
+    static constexpr int ID_HELP = 57670;
+    static constexpr UINT IDM_ABOUTBOX = 16;
+    static constexpr UINT IDS_ABOUTBOX = 101;
+    // The header's height and its first column's width, in pixels.
+    static constexpr int kHeaderHeight = 16;
+    static constexpr int kCheckColumnWidth = 60;
+    static constexpr const char* kWarningText = "** Please ensure that you use adequate backup procedures **";
+
+    // strCommandLine: what is left of the program's command line once the
+    // start-up switches are out; a folder it names is added after the saved
+    // ones. strSettingsPath: the settings file (empty: none).
+    CVorlundDlg(std::string strCommandLine, std::string strSettingsPath, QWidget* pParent = nullptr);
+    ~CVorlundDlg() override;
+
+    // --- Commands.
+    void OnOK();
+    void OnCancel();
+    void OnAdd();
+    void OnRemove();
+    void OnSelchangeLocations();
+    // Each dropped item in delivery order: a folder is added, a file adds the
+    // folder that holds it. Items are local paths as the file system names them.
+    void OnDropFiles(const std::vector<std::string>& names);
+    // The context menu's commands: IDM_ABOUTBOX opens the About box.
+    void OnSysCommand(UINT nID);
+    // TRUE when the dialog may end; with a proxy attached it hides instead.
+    BOOL CanExit();
+
+    // --- State, for the application and for tests.
+    CMyCheckListBox& GetListBox() { return m_listLocations; }
+    CLocationList& GetLocations() { return m_locations; }
+    CResultsLog& GetResultsLog() { return m_log; }
+    CResultsView& GetResultsView() { return m_richResults; }
+    CMyCheckListBoxView& GetListView() { return m_viewLocations; }
+    QHeaderView* GetHeader() const { return m_pHeader; }
+    // Error lines of the current or last purge run.
+    std::uint64_t GetErrorCount() const { return m_log.m_nErrors; }
+    const std::string& GetSettingsPath() const { return m_strSettingsPath; }
+    // The text of the final box of the last purge run.
+    const std::string& GetLastMessage() const { return m_strLastMessage; }
+    // The menu the dialog's surface opens on a right click.
+    QMenu* CreateContextMenu();
+
+    // The automation proxy that keeps the program alive; not owned.
+    CVorlundDlgAutoProxy* m_pAutoProxy = nullptr;
+
+    // --- CPurgeRunView.
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void ShowMessage(const std::string& strMessage) override;
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void DoDataExchange() override;
+    BOOL OnInitDialog() override;
+
+    void closeEvent(QCloseEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+
+private:
+    void BuildListFrame();
+    void SetUpWarningLine();
+    void AddCommandLineFolder();
+    void OnSetfocusFrame();
+    void OnBatchWritten();
+    void ReportLoadFailure(int nError);
+    // Saves the list; FALSE, after telling the user, when it could not be
+    // saved and the user keeps the dialog open.
+    BOOL SaveOrAsk();
+
+    std::string m_strCommandLine;
+    std::string m_strSettingsPath;
+    std::string m_strLastMessage;
+    int m_nWaitCursor = 0;
+    BOOL m_bRunning = false;
+
+    // The models, then the widgets that show them: members are destroyed in
+    // reverse order, so every view goes before what it shows.
+    CResultsLog m_log;
+    CMyCheckListBox m_listLocations;
+    CLocationList m_locations;
+    QStandardItemModel m_headerModel;
+    QIcon m_hIcon;
+
+    QTextEdit m_richWarning;
+    CResultsView m_richResults;
+    CListFrameEdit m_editFrame;
+    QPushButton m_btnAdd;
+    QPushButton m_btnRemove;
+    CMyCheckListBoxView m_viewLocations;
+    QPushButton m_btnPurge;
+    QHeaderView* m_pHeader = nullptr; // a child of the frame
+};
