@@ -1,4 +1,4 @@
-// vorlund-bench-treegen (a|b) ROOT MANIFEST
+// vorlund-bench-treegen (a|b) ROOT MANIFEST [FOLDERS]
 //
 // Builds a deterministic tree of versioned files for the purge benchmark and
 // writes to MANIFEST the paths (relative to ROOT, one a line) that a correct
@@ -7,7 +7,8 @@
 // tree was written.
 //
 //   a: 200 folders d000..d199 of about 300 files each (about 60,000 files,
-//      about 40,000 to purge); ROOT itself holds only the folders.
+//      about 40,000 to purge); ROOT itself holds only the folders. FOLDERS
+//      sets another number of such folders (500: about 100,000 to purge).
 //   b: one flat folder of about 100,000 files in 30,000 stems.
 
 #include <array>
@@ -182,11 +183,18 @@ int openFreshRoot(const std::string& root)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || (std::strcmp(argv[1], "a") != 0 && std::strcmp(argv[1], "b") != 0)) {
-        std::fprintf(stderr, "usage: vorlund-bench-treegen (a|b) ROOT MANIFEST\n");
+    const bool nested = argc >= 2 && std::strcmp(argv[1], "a") == 0;
+    unsigned folders = 200;
+    if (argc == 5 && nested) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(argv[4], &end, 10);
+        folders = *end == '\0' && n >= 1 && n <= 1000 ? static_cast<unsigned>(n) : 0;
+    }
+    if ((argc != 4 && !(argc == 5 && nested)) || folders == 0 ||
+        (!nested && std::strcmp(argv[1], "b") != 0)) {
+        std::fprintf(stderr, "usage: vorlund-bench-treegen (a|b) ROOT MANIFEST [FOLDERS, 1 to 1000, for a]\n");
         return 2;
     }
-    const bool nested = argv[1][0] == 'a';
     const std::string root = argv[2];
     const std::string manifestPath = argv[3];
 
@@ -198,7 +206,7 @@ int main(int argc, char** argv)
 
     if (nested) {
         const VersionWeights weights = {5, 10, 70, 15, 0, 0};
-        for (unsigned d = 0; d < 200; ++d) {
+        for (unsigned d = 0; d < folders; ++d) {
             char folder[8];
             std::snprintf(folder, sizeof folder, "d%03u", d);
             if (::mkdirat(rootFd, folder, 0755) != 0)
