@@ -1,6 +1,7 @@
 #include "dialogs/CDialog.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,11 +84,26 @@ void CDialog::showEvent(QShowEvent* pEvent)
     QDialog::showEvent(pEvent);
 }
 
+QWidget* CDialog::CreateGroupBox(const QString& strCaption)
+{
+    auto* pGroup = new QGroupBox(strCaption, this);
+    // The frame's top line runs through the middle of the caption, as the
+    // template's layout assumes; most styles put the caption above the frame
+    // instead, which would push the frame onto the controls inside it.
+    const int nHalfLine = QFontMetrics(font()).height() / 2;
+    pGroup->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                                         " margin-top: %1px; }"
+                                         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                         " left: 6px; padding: 0 2px; background-color: palette(window); }")
+                              .arg(nHalfLine));
+    return pGroup;
+}
+
 QWidget* CDialog::CreateControl(const DialogItemTemplate& item)
 {
     const QString strCaption = QString::fromStdString(item.strCaption);
     if (item.strKind == "groupbox")
-        return new QGroupBox(strCaption, this);
+        return CreateGroupBox(strCaption);
     if (item.strKind == "button" || item.strKind == "defbutton")
         return new QPushButton(strCaption, this);
     if (item.strKind == "edit")

@@ -51,6 +51,7 @@ protected:
 
 private:
     QWidget* CreateControl(const DialogItemTemplate& item);
+    QWidget* CreateGroupBox(const QString& strCaption);
     void ApplyItem(QWidget* pWidget, const DialogItemTemplate& item, BOOL bBound);
 
     int m_nIDTemplate;

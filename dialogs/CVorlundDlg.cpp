@@ -59,13 +59,14 @@ std::vector<std::string> LocalPathsOf(const QMimeData& mime)
     for (const QUrl& url : mime.urls()) {
         if (!url.isLocalFile())
             continue;
-        QString strPath = url.toLocalFile();
+        // The name's bytes as the URL carries them: a name that is not valid
+        // UTF-8 must not come out as another name.
+        QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         // A dropped folder may come as "dir/": the folder is "dir", but "/" stays "/".
-        while (strPath.size() > 1 && strPath.endsWith(QLatin1Char('/')))
-            strPath.chop(1);
-        if (strPath.isEmpty())
+        while (bytes.size() > 1 && bytes.endsWith('/'))
+            bytes.chop(1);
+        if (bytes.isEmpty())
             continue;
-        const QByteArray bytes = QFile::encodeName(strPath);
         names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return names;

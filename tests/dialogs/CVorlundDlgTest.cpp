@@ -200,6 +200,18 @@ TEST_F(VorlundDlgTest, DropsAddTheFoldersOfWhatIsDropped)
     QApplication::sendEvent(pDlg.get(), &drop);
     EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("docs"), 0}}));
 
+    // A name that is not UTF-8 arrives byte for byte.
+    m_tree.Dir("caf\xE9");
+    QMimeData odd;
+    odd.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(m_tree.Root()) + "/caf%E9/")});
+    QDropEvent oddDrop(at, Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent oddEnter(at, Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &oddEnter);
+    QApplication::sendEvent(pDlg.get(), &oddDrop);
+    EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("caf\xE9"), 0}, {m_tree.Path("docs"), 0}}));
+    pDlg->GetListBox().SetSel(0);
+    pDlg->OnRemove();
+
     // A read-only folder is added by a drop; a listed one in another case,
     // or a file in "/", adds nothing.
     chmod(m_tree.Path("other").c_str(), 0555);
