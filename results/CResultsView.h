@@ -12,14 +12,27 @@
 //   are pending or kBatchInterval has passed since the last batch, and
 //   always by Flush(). After each batch written while lines keep arriving,
 //   the batch handler (if set) is called: the window uses it to repaint in
-//   the middle of a synchronous run. OnCleared drops pending lines.
+//   the middle of a synchronous run. Lines still pending when control
+//   returns to the event loop are written then, without the handler.
+//   OnCleared drops pending lines.
 // - Bytes that are not valid UTF-8 are shown with the replacement character;
-//   control characters other than tab are shown as "?" (a file name may hold
-//   a line break).
-// - The view never shows a selection highlight, whatever the user drags.
+//   control characters other than tab, and the Unicode line and paragraph
+//   separators, are shown as "?" (a file name may hold a line break).
+// - The view never shows a selection highlight, whatever the user drags:
+//   text can still be selected by mouse (or all of it with the keyboard's
+//   select-all) and copied, but is drawn as if unselected.
+// - A batch scrolls the view to its end only when the view showed the end
+//   before the batch: a user reading older lines is not pulled away.
+// - SetLog on a log that already holds lines shows them by splitting its text
+//   at "\r\n" outside the bold ranges: only there can the view tell a line
+//   break written by the log from one inside a file name. A plain or error
+//   line written before SetLog whose text holds "\r\n" therefore shows as
+//   two lines; everything written afterwards arrives line by line.
 #pragma once
 
+#include <QString>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <chrono>
 #include <cstddef>
@@ -51,8 +64,37 @@ public:
     void OnCleared(const CResultsLog& log) override;
     void OnLineAdded(const CResultsLog& log, std::size_t nStart, std::size_t nLength) override;
 
+protected:
+    // Draws the document without the selection: the user can still select
+    // and copy, but selected text keeps its look (the red prefix stays red).
+    void paintEvent(QPaintEvent* pEvent) override;
+
 private:
-    // ... implementation's own members
+    // Pending text in runs of one format each, in order.
+    struct PendingRun {
+        qsizetype nLength = 0;
+        CCharFormat format;
+    };
+
+    // Adds the line of the log's nLength bytes at nStart, in the formats of
+    // the log's ranges, and a line break to the pending text.
+    void QueueLine(const CResultsLog& log, std::size_t nStart, std::size_t nLength);
+    void QueueRun(const QString& strText, const CCharFormat& format);
+    void DropPending();
+    // Writes the pending text into the document in one edit block.
+    void WriteBatch();
+
     CResultsLog* m_pLog = nullptr;
     std::function<void()> m_fnBatchHandler;
+
+    QString m_strPending;
+    std::vector<PendingRun> m_rgPendingRuns;
+    std::size_t m_nPendingLines = 0;
+    std::chrono::steady_clock::time_point m_lastBatch;
+    // Writes the pending lines once control returns to the event loop, so a
+    // run that ends without Flush still shows its last lines.
+    QTimer m_flushTimer;
+    // The batch handler is running: lines written meanwhile (by whatever the
+    // handler's event processing runs) do not call it again from inside.
+    bool m_bInBatchHandler = false;
 };
