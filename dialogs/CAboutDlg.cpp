@@ -14,7 +14,7 @@ QString CAboutDlg::GetNameLine()
 
 QString CAboutDlg::GetNotice()
 {
-    return QStringLiteral("Deletes old numbered versions for good: keep backups.");
+    return QStringLiteral("Deletions are final: keep backups.");
 }
 
 BOOL CAboutDlg::OnInitDialog()

@@ -264,6 +264,11 @@ TEST_F(PurgeAndCloseTest, TheContextMenuOpensTheAboutBox)
         ASSERT_NE(pAbout, nullptr);
         strTitle = pAbout->windowTitle();
         strName = qobject_cast<QLabel*>(pAbout->GetDlgItem(CAboutDlg::IDC_NAME))->text();
+        // Each text fits its line: the box has a fixed layout.
+        for (const int nId : {CAboutDlg::IDC_NAME, CAboutDlg::IDC_NOTICE}) {
+            const auto* pLabel = qobject_cast<QLabel*>(pAbout->GetDlgItem(nId));
+            EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()), pLabel->width()) << nId;
+        }
         const auto* pIcon = qobject_cast<QLabel*>(pAbout->GetControls()[0]);
         bIcon = pIcon != nullptr && !pIcon->pixmap().isNull();
         QTest::keyClick(pAbout, Qt::Key_Return);
