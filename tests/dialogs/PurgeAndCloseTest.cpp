@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -305,6 +306,35 @@ TEST_F(PurgeAndCloseTest, TheWarningLineIsBlueUnderlinedOnLightGrey)
     }
     EXPECT_GT(nGrey, image.width() * image.height() / 2);
     EXPECT_GT(nBlue, 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PurgeAndCloseTest, AMinimisedWindowShowsTheIconInTheMiddle)
+{
+    auto pDlg = Open();
+    EXPECT_FALSE(pDlg->windowIcon().isNull());
+    pDlg->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(pDlg->isMinimized());
+    // The dialog's own painting, without its controls.
+    QImage image(pDlg->size(), QImage::Format_RGB32);
+    pDlg->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QColor ground = pDlg->palette().window().color();
+    const int cx = pDlg->style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const QRect rcIcon((image.width() - cx + 1) / 2, (image.height() - cx + 1) / 2, cx, cx);
+    int nInside = 0;
+    int nOutside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == ground)
+                continue;
+            (rcIcon.contains(x, y) ? nInside : nOutside)++;
+        }
+    }
+    EXPECT_GT(nInside, cx * cx / 4);
+    EXPECT_EQ(nOutside, 0);
 }
 
 } // namespace
