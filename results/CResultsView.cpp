@@ -1,14 +1,15 @@
 #include "results/CResultsView.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFont>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <string_view>
@@ -63,7 +64,7 @@ QTextCharFormat ToTextCharFormat(const CCharFormat& format)
 } // namespace
 
 CResultsView::CResultsView(QWidget* pParent)
-    : QTextEdit(pParent), m_lastBatch(Clock::now())
+    : QPlainTextEdit(pParent), m_lastBatch(Clock::now())
 {
     setReadOnly(true);
     // Text is selected by mouse (or all of it by the keyboard) and copied,
@@ -72,7 +73,7 @@ CResultsView::CResultsView(QWidget* pParent)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setUndoRedoEnabled(false);
     // Lines are long paths: they run off to the right instead of wrapping.
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -215,18 +216,20 @@ void CResultsView::WriteBatch()
 
 void CResultsView::paintEvent(QPaintEvent* pEvent)
 {
-    // What QTextEdit paints, less the selection and the cursor (a read-only
-    // view selectable by mouse shows no cursor anyway).
-    const QScrollBar* pHorizontal = horizontalScrollBar();
-    const int xOffset = isRightToLeft() ? pHorizontal->maximum() - pHorizontal->value() : pHorizontal->value();
-    const int yOffset = verticalScrollBar()->value();
-    const QRect rect = pEvent->rect().translated(xOffset, yOffset);
-
+    // What the plain text view paints, less the selection and the cursor (a
+    // read-only view selectable by mouse shows no cursor anyway): only the
+    // blocks in sight are laid out and drawn.
     QPainter painter(viewport());
-    painter.translate(-xOffset, -yOffset);
-    painter.setClipRect(rect, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.clip = rect;
-    document()->documentLayout()->draw(&painter, context);
+    painter.setPen(palette().text().color());
+    const QRect rcPaint = pEvent->rect();
+    const int nBottom = viewport()->rect().height();
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rcBlock = blockBoundingRect(block).translated(offset);
+        if (rcBlock.top() > nBottom)
+            break;
+        if (block.isVisible() && rcBlock.bottom() >= rcPaint.top() && rcBlock.top() <= rcPaint.bottom())
+            block.layout()->draw(&painter, offset, {}, rcPaint);
+        offset.ry() += rcBlock.height();
+    }
 }

@@ -31,7 +31,7 @@
 #pragma once
 
 #include <QString>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <chrono>
@@ -42,7 +42,7 @@
 #include "results/CResultsLog.h"
 #include "results/CResultsLogObserver.h"
 
-class CResultsView final : public QTextEdit, public CResultsLogObserver {
+class CResultsView final : public QPlainTextEdit, public CResultsLogObserver {
     Q_OBJECT
 
 public:
