@@ -1,6 +1,8 @@
-// The results log on screen: a read-only rich-text view that mirrors a
+// The results log on screen: a read-only text view that mirrors a
 // CResultsLog through its observer, line by line, with the log's bold lines
-// and red bold "ERROR: " prefixes.
+// and red bold "ERROR: " prefixes. It is a plain text view with character
+// formats: it lays out only the lines in sight, so a run of 100,000 lines
+// costs the window a fraction of what the purge itself takes.
 //
 // Contract:
 // - The view neither owns the log nor reads its whole text back: each line
@@ -30,8 +32,8 @@
 //   two lines; everything written afterwards arrives line by line.
 #pragma once
 
-#include <QString>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
