@@ -9,9 +9,19 @@ function(fail)
 endfunction()
 
 file(REMOVE_RECURSE ${STAGE})
+# cmake --install rewrites the build's install_manifest.txt; the one of a real
+# installation is kept, since uninstalling goes by it.
+set(manifest ${BUILD_DIR}/install_manifest.txt)
+if(EXISTS ${manifest})
+  file(RENAME ${manifest} ${manifest}.kept)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
                         ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
                 RESULT_VARIABLE result OUTPUT_QUIET)
+file(REMOVE ${manifest})
+if(EXISTS ${manifest}.kept)
+  file(RENAME ${manifest}.kept ${manifest})
+endif()
 if(NOT result EQUAL 0)
   fail("cmake --install failed: ${result}")
 endif()
