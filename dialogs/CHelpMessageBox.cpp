@@ -28,7 +28,8 @@ void CHelpMessageBox::ShowFileError(const CFileException& e, CHelpService* pHelp
 void CHelpMessageBox::keyPressEvent(QKeyEvent* pEvent)
 {
     if (CHelpService::IsHelpKey(*pEvent)) {
-        if (m_pHelpService != nullptr && m_nHelpContext != CHelpService::kMessageContextBase + CHelpService::IDS_HELP_FAILED)
+        const UINT nFailedContext = CHelpService::kMessageContextBase + CHelpService::IDS_HELP_FAILED;
+        if (m_pHelpService != nullptr && m_nHelpContext != nFailedContext)
             m_pHelpService->ShowHelp(m_nHelpContext, this);
         pEvent->accept();
         return;

@@ -77,12 +77,12 @@ CHelpViewer::CHelpViewer()
     pSplitter->addWidget(m_pBrowser);
     pSplitter->setStretchFactor(0, 0);
     pSplitter->setStretchFactor(1, 1);
-    pSplitter->setSizes({230, 530});
+    pSplitter->setSizes({250, 530});
 
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(pSplitter);
-    resize(760, 540);
+    resize(780, 540);
 
     connect(m_pBrowser, &QTextBrowser::anchorClicked, this, &CHelpViewer::OnLinkClicked);
     connect(m_pTree, &QTreeWidget::itemClicked, this, &CHelpViewer::OnEntryChosen);
@@ -133,6 +133,8 @@ void CHelpViewer::Apply(const std::string& strHelpFile, const CHelpContents& con
         parents.resize(static_cast<std::size_t>(entry.nLevel - 1));
         QTreeWidgetItem* pItem = parents.empty() ? new QTreeWidgetItem(m_pTree) : new QTreeWidgetItem(parents.back());
         pItem->setText(0, QString::fromStdString(entry.strTitle));
+        // A long title is cut at the tree's edge; the tip shows all of it.
+        pItem->setToolTip(0, pItem->text(0));
         pItem->setData(0, kAnchorRole, QString::fromStdString(entry.strAnchor));
         parents.push_back(pItem);
     }

@@ -127,7 +127,8 @@ TEST_F(HelpTest, TheHelpButtonAndF1OpenTheMainWindowTopic)
         const char* pszName;
         std::function<void(CVorlundDlg&)> fnAsk;
     } ways[] = {
-        {"Help button", [](CVorlundDlg& dlg) { QTest::mouseClick(dlg.GetDlgItem(CVorlundDlg::ID_HELP), Qt::LeftButton); }},
+        {"Help button",
+         [](CVorlundDlg& dlg) { QTest::mouseClick(dlg.GetDlgItem(CVorlundDlg::ID_HELP), Qt::LeftButton); }},
         {"F1 on the focused button", [](CVorlundDlg&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); }},
         {"F1 on the list", [](CVorlundDlg& dlg) { QTest::keyClick(&dlg.GetListView(), Qt::Key_F1); }},
     };
