@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CVorlundApp.h"
+#include "dialogs/CHelpService.h"
 #include "dialogs/CVorlundDlg.h"
 #include "platform/CProfileFile.h"
 #include "platform/DescriptorLimit.h"
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
     BOOL bDialogRan = false;
     CVorlundApp app(exePath.toStdString(), args, [&bDialogRan](CVorlundApp& runningApp) {
         bDialogRan = true;
+        // Created first: the dialog closes the help window as it ends.
+        CHelpService helpService(runningApp.GetHelpFilePath());
         CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
+        dlg.SetHelpService(&helpService);
         dlg.DoModal();
     });
     // Every message box is captioned with the executable's base name.

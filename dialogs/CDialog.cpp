@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,21 @@
 #include <QTextEdit>
 
 #include "dialogs/CDialogResources.h"
+#include "dialogs/CHelpService.h"
+
+namespace {
+
+// The CDialog the widget is part of, itself included; nullptr for none.
+CDialog* EnclosingDialog(QWidget* pWidget)
+{
+    for (; pWidget != nullptr; pWidget = pWidget->parentWidget()) {
+        if (auto* pDialog = qobject_cast<CDialog*>(pWidget))
+            return pDialog;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 CDialog::CDialog(int nIDTemplate, QWidget* pParent)
     : QDialog(pParent), m_nIDTemplate(nIDTemplate), m_pTemplate(&CDialogResources::GetTemplate(nIDTemplate))
@@ -51,6 +68,10 @@ BOOL CDialog::Create()
             pPrevTab = pWidget;
         }
         m_controls.push_back(pWidget);
+        if (item.nId == ID_HELP) {
+            if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+                connect(pButton, &QAbstractButton::clicked, this, &CDialog::OnHelp);
+        }
     }
     OnInitDialog();
     return true;
@@ -59,7 +80,46 @@ BOOL CDialog::Create()
 int CDialog::DoModal()
 {
     Create();
+    // exec() alone would make the dialog application-modal, and that blocks
+    // every other window, the help window included: help asked from the
+    // dialog could then be seen but not scrolled or searched.
+    setWindowModality(Qt::WindowModal);
     return exec();
+}
+
+CHelpService* CDialog::GetHelpService() const
+{
+    for (const QWidget* pWidget = this; pWidget != nullptr; pWidget = pWidget->parentWidget()) {
+        if (const auto* pDialog = qobject_cast<const CDialog*>(pWidget); pDialog != nullptr && pDialog->m_pHelpService)
+            return pDialog->m_pHelpService;
+    }
+    return nullptr;
+}
+
+UINT CDialog::GetHelpContext() const
+{
+    return CHelpService::kDialogContextBase + static_cast<UINT>(m_nIDTemplate);
+}
+
+void CDialog::OnHelp()
+{
+    CDialog* pAsking = qobject_cast<CDialog*>(QApplication::activeModalWidget());
+    if (pAsking == nullptr)
+        pAsking = EnclosingDialog(QApplication::focusWidget());
+    if (pAsking == nullptr)
+        pAsking = this;
+    if (CHelpService* pService = pAsking->GetHelpService())
+        pService->ShowHelp(pAsking->GetHelpContext(), pAsking);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (CHelpService::IsHelpKey(*pEvent)) {
+        OnHelp();
+        pEvent->accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
 }
 
 QWidget* CDialog::GetDlgItem(int nId) const

@@ -7,6 +7,17 @@
 // with DDX_Control), builds every control of the template (a bound one takes
 // the member widget, any other gets a plain widget of its kind), then
 // OnInitDialog. Derived classes put their own start-up in OnInitDialog.
+//
+// Modality: DoModal runs the dialog window-modal. It blocks the window it was
+// opened from (and that window's own owners), and nothing else: the help
+// window, a top-level window of its own, stays usable under any dialog.
+//
+// Help: F1 with Shift, Ctrl and Alt all up, and a click on any control with
+// ID ID_HELP, ask the help service for topic 0x20000 + the template ID of the
+// asking dialog: the active modal CDialog if there is one, else the CDialog
+// holding the focus widget, else this one. The help service is the one set
+// on the dialog, or else on the nearest CDialog among its parents; without
+// one, help does nothing.
 #pragma once
 
 #include <QDialog>
@@ -17,10 +28,14 @@
 #include "platform/CDialogTemplate.h"
 #include "platform/Types.h"
 
+class CHelpService;
+
 class CDialog : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int ID_HELP = 57670;
+
     CDialog(int nIDTemplate, QWidget* pParent);
     ~CDialog() override;
 
@@ -38,6 +53,14 @@ public:
     // Every control in template order (controls without an ID included).
     const std::vector<QWidget*>& GetControls() const { return m_controls; }
 
+    // The help service the dialog and the dialogs it opens use; not owned.
+    void SetHelpService(CHelpService* pHelpService) { m_pHelpService = pHelpService; }
+    CHelpService* GetHelpService() const;
+    // The context of this dialog's help topic.
+    UINT GetHelpContext() const;
+    // Asks for the help of the asking dialog (see above).
+    void OnHelp();
+
 protected:
     // Binds member widgets with DDX_Control. Called once, before the controls are built.
     virtual void DoDataExchange() {}
@@ -48,6 +71,7 @@ protected:
     void DDX_Control(int nId, QWidget* pWidget);
 
     void showEvent(QShowEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     QWidget* CreateControl(const DialogItemTemplate& item);
@@ -60,4 +84,5 @@ private:
     BOOL m_bCreated = false;
     std::map<int, QWidget*> m_bound;
     std::vector<QWidget*> m_controls;
+    CHelpService* m_pHelpService = nullptr;
 };

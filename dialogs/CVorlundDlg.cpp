@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
@@ -31,6 +33,8 @@
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CDialogResources.h"
 #include "dialogs/CFolderPicker.h"
+#include "dialogs/CHelpMessageBox.h"
+#include "dialogs/CHelpService.h"
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileException.h"
 #include "platform/CFileSystem.h"
@@ -107,6 +111,7 @@ CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath
 
 CVorlundDlg::~CVorlundDlg()
 {
+    QuitHelp();
     m_richResults.SetLog(nullptr);
     m_listLocations.SetNotifyHandler(nullptr);
     m_locations.SetButtonListener(nullptr);
@@ -141,6 +146,8 @@ BOOL CVorlundDlg::OnInitDialog()
 
     if (auto* pClose = qobject_cast<QAbstractButton*>(GetDlgItem(2)))
         connect(pClose, &QAbstractButton::clicked, this, &CVorlundDlg::reject);
+    if (auto* pDonate = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_DONATE)))
+        connect(pDonate, &QAbstractButton::clicked, this, &CVorlundDlg::OnDonate);
     return false;
 }
 
@@ -214,6 +221,48 @@ void CVorlundDlg::SetUpWarningLine()
     m_richWarning.setCurrentCharFormat(format);
     QTextCursor cursor(m_richWarning.document());
     cursor.insertText(QString::fromLatin1(kWarningText), format);
+
+    // Disabled, the line takes neither clicks nor the focus, and its mouse
+    // events go on to the dialog (see mouseReleaseEvent). Should it ever be
+    // enabled, its own click and focus open the page.
+    m_richWarning.installEventFilter(this);
+    m_richWarning.viewport()->installEventFilter(this);
+}
+
+BOOL CVorlundDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (m_richWarning.isEnabled()) {
+        if (pWatched == &m_richWarning && pEvent->type() == QEvent::FocusIn)
+            OnBackupAdvice();
+        else if (pWatched == m_richWarning.viewport() && pEvent->type() == QEvent::MouseButtonRelease
+                 && static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton)
+            OnBackupAdvice();
+    }
+    return CDialog::eventFilter(pWatched, pEvent);
+}
+
+void CVorlundDlg::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton) {
+        const QPoint pt = pEvent->position().toPoint();
+        const QRect rc = m_richWarning.geometry();
+        // Inclusive of left + width and top + height: one pixel past the
+        // line's last column and row.
+        if (pt.x() >= rc.left() && pt.x() <= rc.left() + rc.width() && pt.y() >= rc.top()
+            && pt.y() <= rc.top() + rc.height())
+            OnBackupAdvice();
+    }
+    CDialog::mouseReleaseEvent(pEvent);
+}
+
+void CVorlundDlg::OnBackupAdvice()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kBackupAdviceUrl)));
+}
+
+void CVorlundDlg::OnDonate()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDonateUrl)));
 }
 
 void CVorlundDlg::OnSetfocusFrame()
@@ -383,6 +432,18 @@ void CVorlundDlg::reject()
     OnCancel();
 }
 
+void CVorlundDlg::done(int nResult)
+{
+    CDialog::done(nResult);
+    QuitHelp();
+}
+
+void CVorlundDlg::QuitHelp()
+{
+    if (CHelpService* pService = GetHelpService())
+        pService->WinHelp(pService->GetHelpFilePath(), CHelpService::HELP_QUIT, 0);
+}
+
 BOOL CVorlundDlg::SaveOrAsk()
 {
     CProfileFile profile(m_strSettingsPath);
@@ -390,10 +451,7 @@ BOOL CVorlundDlg::SaveOrAsk()
         if (m_locations.SaveLocations(profile))
             return true;
     } catch (const CFileException& e) {
-        QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                        QString::fromStdString(CLocationList::GetFileErrorMessage(e)), QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        CHelpMessageBox::ShowFileError(e, GetHelpService(), this);
         return false;
     }
     // The file refused the rows: closing now would lose them without a word.

@@ -14,6 +14,14 @@
 //   keeps the dialog open (the user may then close without saving).
 // - While an automation proxy is attached (m_pAutoProxy) closing only hides
 //   the window.
+// - Help: the Help button and F1 open the main window's topic (see CDialog);
+//   when the dialog ends, in whichever way, the help window closes with it.
+// - Donate opens kDonateUrl, and a left-button release on the backup advice
+//   line (the blue line of the warning band) opens kBackupAdviceUrl, both
+//   through the desktop (QDesktopServices::openUrl); a page that does not
+//   open is not reported. The line is disabled, so a release over it reaches
+//   the dialog, which hit-tests it against the line's geometry with all four
+//   edges inclusive: the row and column just past the line still count.
 #pragma once
 
 #include <QIcon>
@@ -50,13 +58,14 @@ public:
     static constexpr int IDC_RESULTS = 1027;
     static constexpr int IDC_DONATE = 1028;
     static constexpr int IDC_WARNING = 1032;
-    static constexpr int ID_HELP = 57670;
     static constexpr UINT IDM_ABOUTBOX = 16;
     static constexpr UINT IDS_ABOUTBOX = 101;
     // The header's height and its first column's width, in pixels.
     static constexpr int kHeaderHeight = 16;
     static constexpr int kCheckColumnWidth = 60;
     static constexpr const char* kWarningText = "** Please ensure that you use adequate backup procedures **";
+    static constexpr const char* kDonateUrl = "https://donate.vorlund.invalid/form?locale=GB&currency=GBP";
+    static constexpr const char* kBackupAdviceUrl = "https://www.vorlund.invalid/help/backup-advice.html";
 
     // strCommandLine: what is left of the program's command line once the
     // start-up switches are out; a folder it names is added after the saved
@@ -75,6 +84,9 @@ public:
     void OnDropFiles(const std::vector<std::string>& names);
     // The context menu's commands: IDM_ABOUTBOX opens the About box.
     void OnSysCommand(UINT nID);
+    void OnDonate();
+    // The backup advice line was clicked or took the focus.
+    void OnBackupAdvice();
     // TRUE when the dialog may end; with a proxy attached it hides instead.
     BOOL CanExit();
 
@@ -103,6 +115,8 @@ public:
 
     void accept() override;
     void reject() override;
+    // Ends the dialog and closes the help window.
+    void done(int nResult) override;
 
 protected:
     void DoDataExchange() override;
@@ -114,6 +128,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    BOOL eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void BuildListFrame();
@@ -122,6 +138,7 @@ private:
     void OnSetfocusFrame();
     void OnBatchWritten();
     void ReportLoadFailure(int nError);
+    void QuitHelp();
     // Saves the list; FALSE, after telling the user, when it could not be
     // saved and the user keeps the dialog open.
     BOOL SaveOrAsk();

@@ -186,11 +186,25 @@ std::vector<LocationEntry> CLocationList::GetRows() const
     return rows;
 }
 
-std::string CLocationList::GetFileErrorMessage(const CFileException& e)
+namespace {
+
+// A cause outside the table is reported as the unspecified error.
+const FileErrorTexts& FileErrorTextsOf(const CFileException& e)
 {
     const FileErrorTexts* pTexts = FindFileErrorTexts(e.m_cause);
-    if (pTexts == nullptr)
-        pTexts = FindFileErrorTexts(CFileException::generic);
+    return pTexts != nullptr ? *pTexts : *FindFileErrorTexts(CFileException::generic);
+}
+
+} // namespace
+
+UINT CLocationList::GetFileErrorMessageId(const CFileException& e)
+{
+    return FileErrorTextsOf(e).nMessageId;
+}
+
+std::string CLocationList::GetFileErrorMessage(const CFileException& e)
+{
+    const FileErrorTexts* pTexts = &FileErrorTextsOf(e);
     const std::string_view strTemplate = pTexts->strMessage;
     const std::string strFile = e.m_strFileName.empty() ? std::string("an unnamed file") : e.m_strFileName;
     std::string strMessage(strTemplate);

@@ -81,6 +81,9 @@ public:
     // The message box text for a failed save: the file error's text for its
     // cause, naming the file, or "an unnamed file" when it has no name.
     static std::string GetFileErrorMessage(const CFileException& e);
+    // The string ID of that message's text (see FileErrorTexts.h): a box
+    // showing it carries the help topic of that ID.
+    static UINT GetFileErrorMessageId(const CFileException& e);
 
 private:
     void EnableButtons();

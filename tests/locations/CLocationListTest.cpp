@@ -381,23 +381,30 @@ TEST_F(LocationListTest, AWriteTheFileRefusesIsReportedAndChangesNothing)
     EXPECT_EQ(m_list.GetRows(), (Rows{{"/a", 1}}));
 }
 
-TEST(CLocationListMessages, FileErrorTextNamesTheFile)
+TEST(CLocationListMessages, FileErrorTextNamesTheFileAndCarriesItsTextId)
 {
     struct Case {
         int nCause;
         const char* pszFile;
         const char* pszExpected;
+        UINT nId;
     };
     const std::vector<Case> cases{
-        {CFileException::accessDenied, "", "Access to an unnamed file was denied."},
-        {CFileException::accessDenied, "/etc/x.INI", "Access to /etc/x.INI was denied."},
-        {CFileException::fileNotFound, "", "An unnamed file could not be found."},
-        {CFileException::diskFull, "f", "The disk is full; f could not be written."},
-        {99, "", "An unexpected error occurred while accessing an unnamed file."},
+        {CFileException::accessDenied, "", "Access to an unnamed file was denied.", 1205},
+        {CFileException::accessDenied, "/etc/x.INI", "Access to /etc/x.INI was denied.", 1205},
+        {CFileException::fileNotFound, "", "An unnamed file could not be found.", 1202},
+        {CFileException::diskFull, "f", "The disk is full; f could not be written.", 1213},
+        {CFileException::none, "f", "No error occurred while accessing f.", 1200},
+        {CFileException::endOfFile, "f", "The end of f was reached before all of it was read.", 1214},
+        // Outside the table: the unexpected error's text and its ID.
+        {99, "", "An unexpected error occurred while accessing an unnamed file.", 1201},
+        {-1, "f", "An unexpected error occurred while accessing f.", 1201},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszExpected);
-        EXPECT_EQ(CLocationList::GetFileErrorMessage(CFileException(c.nCause, 0, c.pszFile)), c.pszExpected);
+        const CFileException e(c.nCause, 0, c.pszFile);
+        EXPECT_EQ(CLocationList::GetFileErrorMessage(e), c.pszExpected);
+        EXPECT_EQ(CLocationList::GetFileErrorMessageId(e), c.nId);
     }
 }
 
