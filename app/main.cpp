@@ -28,11 +28,15 @@ int main(int argc, char** argv)
     CVorlundApp app(exePath.toStdString(), args, [&bDialogRan](CVorlundApp& runningApp) {
         bDialogRan = true;
         CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
+        // Automation clients attach to the dialog for as long as it runs.
+        runningApp.SetMainWnd(&dlg);
         dlg.DoModal();
+        runningApp.SetMainWnd(nullptr);
     });
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
-    // A start refused for an incomplete installation is a failure to scripts too.
+    // A start refused for an incomplete installation, or an automated start
+    // without the bus, is a failure to scripts too.
     return bDialogRan ? 0 : 1;
 }

@@ -107,6 +107,8 @@ CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath
 
 CVorlundDlg::~CVorlundDlg()
 {
+    if (m_pAutoProxy != nullptr)
+        emit AutoProxyOrphaned();
     m_richResults.SetLog(nullptr);
     m_listLocations.SetNotifyHandler(nullptr);
     m_locations.SetButtonListener(nullptr);
@@ -366,6 +368,18 @@ BOOL CVorlundDlg::CanExit()
         return false;
     }
     return true;
+}
+
+void CVorlundDlg::EndWithoutSaving()
+{
+    // Past reject(), which would save through OnCancel.
+    QDialog::done(QDialog::Rejected);
+}
+
+BOOL CVorlundDlg::IsWindowEnabled() const
+{
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return isEnabled() && !m_bRunning && (pModal == nullptr || pModal == this);
 }
 
 void CVorlundDlg::OnCancel()

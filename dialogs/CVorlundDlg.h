@@ -13,7 +13,9 @@
 // - Closing goes through OnCancel, which saves first; a save that fails
 //   keeps the dialog open (the user may then close without saving).
 // - While an automation proxy is attached (m_pAutoProxy) closing only hides
-//   the window.
+//   the window. The automation side ends the run with EndWithoutSaving(),
+//   and only while IsWindowEnabled(); a dialog destroyed with a proxy still
+//   attached says so with AutoProxyOrphaned() so the proxy lets go of it.
 #pragma once
 
 #include <QIcon>
@@ -77,6 +79,14 @@ public:
     void OnSysCommand(UINT nID);
     // TRUE when the dialog may end; with a proxy attached it hides instead.
     BOOL CanExit();
+    // Ends the modal run as rejected, without saving the list and without
+    // asking: the automation client that kept it up is gone and the user never
+    // took over.
+    void EndWithoutSaving();
+    // TRUE when the window takes input: it is enabled, no purge runs and no
+    // other modal window (a message box, the About box, the folder picker)
+    // is up over it. Hidden counts as enabled.
+    BOOL IsWindowEnabled() const;
 
     // --- State, for the application and for tests.
     CMyCheckListBox& GetListBox() { return m_listLocations; }
@@ -103,6 +113,10 @@ public:
 
     void accept() override;
     void reject() override;
+
+signals:
+    // Emitted by the destructor while a proxy is still attached.
+    void AutoProxyOrphaned();
 
 protected:
     void DoDataExchange() override;
