@@ -42,7 +42,12 @@ std::string MakeServiceFileText(std::string_view strExePath)
     } else {
         strExec = strExePath;
     }
-    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + strExec + " -Embedding\n";
+    // The file itself takes "\\" for a backslash (and refuses the whole file
+    // for an escape it does not know), before the command line is split.
+    std::string strValue;
+    for (const char ch : strExec)
+        strValue += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + strValue + " -Embedding\n";
 }
 
 std::string MakeServiceFilePath(std::string_view strXdgDataHome, std::string_view strHome,

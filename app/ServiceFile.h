@@ -18,8 +18,9 @@ inline constexpr const char* kAutomationServiceName = "Vorlund.Application";
 // command line the bus runs, "<executable> -Embedding". The executable is
 // written as it is when the bus's command-line parser takes it as one word,
 // and in single quotes otherwise (blanks, quotes, backslashes, "#"), a "'"
-// inside it written as '\''. Empty when the path cannot be written in the
-// file at all (empty, or holding a line break).
+// inside it written as '\''. Every backslash of that command line is then
+// doubled, as the file's own escaping wants. Empty when the path cannot be
+// written in the file at all (empty, or holding a line break).
 std::string MakeServiceFileText(std::string_view strExePath);
 
 // Where the file goes: "<data home>/dbus-1/services/Vorlund.Application.service".

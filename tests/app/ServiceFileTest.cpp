@@ -54,9 +54,11 @@ TEST(ServiceFileTest, TextQuotesTheExecutableOnlyWhenTheBusWouldSplitIt)
         {"/opt/v-1.2/vorlund_x", "/opt/v-1.2/vorlund_x"},
         {"/home/ann/My Programs/vorlund", "'/home/ann/My Programs/vorlund'"},
         {"/a\tb/vorlund", "'/a\tb/vorlund'"},
-        {"/home/ann's/vorlund", "'/home/ann'\\''s/vorlund'"},
+        // The backslash of '\'' and any in the path come doubled: the file
+        // reads "\\" as one, and "\'" as an error that loses the file.
+        {"/home/ann's/vorlund", "'/home/ann'\\\\''s/vorlund'"},
         {"/a\"b/vorlund", "'/a\"b/vorlund'"},
-        {"/a\\b/vorlund", "'/a\\b/vorlund'"},
+        {"/a\\b/vorlund", "'/a\\\\b/vorlund'"},
         {"/#x/vorlund", "'/#x/vorlund'"},
     };
     for (const auto& c : cases) {
