@@ -1,5 +1,6 @@
 #include "app/CVorlundApp.h"
 
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QString>
 
@@ -7,7 +8,11 @@
 
 #include <sys/stat.h>
 
+#include "app/CAutomationServer.h"
+#include "app/CVorlundDlgAutoProxy.h"
 #include "app/CommandLine.h"
+#include "app/ServiceFile.h"
+#include "dialogs/CVorlundDlg.h"
 
 namespace {
 
@@ -34,14 +39,19 @@ BOOL Exists(const std::string& strPath)
 
 CVorlundApp::CVorlundApp(std::string strExePath, std::vector<std::string> args,
                          std::function<void(CVorlundApp&)> fnRunMainDialog)
-    : m_strAppTitle(strExePath.substr(BaseNameStart(strExePath))),
+    : m_strExePath(strExePath),
+      m_strAppTitle(strExePath.substr(BaseNameStart(strExePath))),
       m_strHelpFilePath(HelpFilePathOf(strExePath)),
       m_strCmdLine(JoinArguments(args)),
       m_fnRunMainDialog(std::move(fnRunMainDialog))
 {
 }
 
-CVorlundApp::~CVorlundApp() = default;
+CVorlundApp::~CVorlundApp()
+{
+    // A client still holding an object lets go before the application goes.
+    m_pAutomationServer.reset();
+}
 
 BOOL CVorlundApp::InitInstance()
 {
@@ -50,6 +60,16 @@ BOOL CVorlundApp::InitInstance()
     m_bEmbedded = FindAndRemoveSwitch(m_strCmdLine, "Embedding");
     if (!m_bEmbedded)
         m_bAutomated = FindAndRemoveSwitch(m_strCmdLine, "Automation");
+    m_bUserControl = IsUserStart();
+
+    if (!IsUserStart()) {
+        // Started by the bus for a client: without the bus there is nothing
+        // to do, and no one to tell.
+        if (!RegisterFactoryRunning())
+            return false;
+    } else {
+        UpdateRegistration();
+    }
 
     if (!CheckHelpFiles()) {
         ShowStartupMessage("Incomplete installation");
@@ -59,6 +79,38 @@ BOOL CVorlundApp::InitInstance()
     m_fnRunMainDialog(*this);
     // The dialog was the whole program: returning FALSE ends it.
     return false;
+}
+
+void CVorlundApp::Unlock()
+{
+    if (m_nLockCount == 0)
+        return;
+    if (--m_nLockCount > 0 || m_bUserControl)
+        return;
+    // Once only: from here the program is the user's, and the next client to
+    // let go ends nothing.
+    m_bUserControl = true;
+    if (m_pMainWnd != nullptr && m_pMainWnd->IsWindowEnabled())
+        m_pMainWnd->EndWithoutSaving();
+}
+
+BOOL CVorlundApp::RegisterFactoryRunning()
+{
+    m_pAutomationServer = std::make_unique<CAutomationServer>(
+        QDBusConnection::sessionBus(), [this]() -> std::unique_ptr<QObject> {
+            if (m_pMainWnd == nullptr)
+                return nullptr;
+            return std::make_unique<CVorlundDlgAutoProxy>(*this);
+        });
+    if (m_pAutomationServer->RegisterRunning())
+        return true;
+    m_pAutomationServer.reset();
+    return false;
+}
+
+void CVorlundApp::UpdateRegistration()
+{
+    WriteServiceFile(GetServiceFilePath(), MakeServiceFileText(m_strExePath));
 }
 
 BOOL CVorlundApp::CheckHelpFiles()

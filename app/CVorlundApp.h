@@ -5,24 +5,40 @@
 // - Not a QApplication. main() creates the QApplication first, then this
 //   object, calls InitInstance() and ends when it returns.
 // - InitInstance() takes the start switches out of the command-line text,
-//   refuses to go on without both help files (saying so in message boxes),
-//   and otherwise runs the main dialog through the runner given at
-//   construction. It always returns FALSE: there is no message loop after the
-//   dialog, so the program ends either way.
+//   registers (see below), refuses to go on without both help files (saying
+//   so in message boxes), and otherwise runs the main dialog through the
+//   runner given at construction. It always returns FALSE: there is no
+//   message loop after the dialog, so the program ends either way.
 // - The start switches are "-Embedding" and, only when that is absent,
-//   "-Automation" (see FindAndRemoveSwitch for how they are found). They are
-//   recorded and nothing more: an automated start runs exactly like a user
-//   start.
+//   "-Automation" (see FindAndRemoveSwitch for how they are found).
+// - Started with either switch, the program serves automation clients on the
+//   session bus (RegisterFactoryRunning) before the help file check; without
+//   a bus, or with the name taken, it ends there, quietly: nobody is there to
+//   read a message. Started by a user, it rewrites its bus service file
+//   (UpdateRegistration), whose failures are not reported, and never takes
+//   the bus name.
+// - Automation clients lock the application while they hold an object
+//   (Lock/Unlock). The last unlock of an automated start hands the program
+//   to the user once, and ends the main dialog's run without saving if the
+//   window is enabled; with a modal box up over it, the window stays and the
+//   user closes it later. In a user start unlocking ends nothing.
+// - The runner registers the main dialog with SetMainWnd() for as long as it
+//   runs; objects created by clients before it (during a start-up message
+//   box) are refused by the bus side.
 // - Every message before the window goes through ShowStartupMessage(), a
 //   modal warning box without parent, titled GetAppTitle(). Tests override it
 //   to record the messages, which is why this class is not final.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Types.h"
+
+class CAutomationServer;
+class CVorlundDlg;
 
 class CVorlundApp {
 public:
@@ -35,7 +51,8 @@ public:
     CVorlundApp(const CVorlundApp&) = delete;
     CVorlundApp& operator=(const CVorlundApp&) = delete;
 
-    // Switch test, help file check, main dialog, in this order. Always FALSE.
+    // Switch test, registration, help file check, main dialog, in this
+    // order. Always FALSE.
     BOOL InitInstance();
 
     // TRUE when both the help file and its contents file exist (as anything
@@ -53,6 +70,17 @@ public:
     BOOL IsAutomated() const { return m_bAutomated; }
     BOOL IsUserStart() const { return !m_bEmbedded && !m_bAutomated; }
 
+    // --- Automation.
+    // The running main dialog; nullptr before and after its run.
+    void SetMainWnd(CVorlundDlg* pMainWnd) { m_pMainWnd = pMainWnd; }
+    CVorlundDlg* GetMainWnd() const { return m_pMainWnd; }
+    void Lock() { ++m_nLockCount; }
+    // An unlock with no lock held does nothing.
+    void Unlock();
+    int GetLockCount() const { return m_nLockCount; }
+    // FALSE from an automated start until its last client let go.
+    BOOL IsUserControl() const { return m_bUserControl; }
+
     // The executable's path with the base name's extension (from its last
     // "." on) replaced by ".HLP", or ".HLP" appended when the base name has
     // no "." (a "." in a folder name does not count):
@@ -63,15 +91,27 @@ public:
     std::string GetHelpContentsPath() const;
 
 protected:
+    // Serves the class factory on the session bus and takes the bus name;
+    // FALSE when either fails. Overridden by tests that run no bus.
+    virtual BOOL RegisterFactoryRunning();
+    // Rewrites the bus service file for this executable; failures are
+    // ignored. Overridden by tests that must leave the user's files alone.
+    virtual void UpdateRegistration();
+
     // A modal QMessageBox with the warning icon, one OK button, strText as
     // plain text and GetAppTitle() as its title.
     virtual void ShowStartupMessage(const std::string& strText);
 
 private:
+    std::string m_strExePath;
     std::string m_strAppTitle;
     std::string m_strHelpFilePath;
     std::string m_strCmdLine;
     std::function<void(CVorlundApp&)> m_fnRunMainDialog;
     BOOL m_bEmbedded = false;
     BOOL m_bAutomated = false;
+    BOOL m_bUserControl = true;
+    int m_nLockCount = 0;
+    CVorlundDlg* m_pMainWnd = nullptr;
+    std::unique_ptr<CAutomationServer> m_pAutomationServer;
 };

@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     // The program's life is the main dialog's run, not the last window:
     // closing a start-up message box must not end anything by itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vorlund.Vorlund"));
 
     // The toolkit has taken its own options out of argv by now.
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,11 +34,15 @@ int main(int argc, char** argv)
         CHelpService helpService(runningApp.GetHelpFilePath());
         CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
         dlg.SetHelpService(&helpService);
+        // Automation clients attach to the dialog for as long as it runs.
+        runningApp.SetMainWnd(&dlg);
         dlg.DoModal();
+        runningApp.SetMainWnd(nullptr);
     });
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
-    // A start refused for an incomplete installation is a failure to scripts too.
+    // A start refused for an incomplete installation, or an automated start
+    // without the bus, is a failure to scripts too.
     return bDialogRan ? 0 : 1;
 }

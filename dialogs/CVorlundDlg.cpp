@@ -112,6 +112,8 @@ CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath
 CVorlundDlg::~CVorlundDlg()
 {
     QuitHelp();
+    if (m_pAutoProxy != nullptr)
+        emit AutoProxyOrphaned();
     m_richResults.SetLog(nullptr);
     m_listLocations.SetNotifyHandler(nullptr);
     m_locations.SetButtonListener(nullptr);
@@ -415,6 +417,19 @@ BOOL CVorlundDlg::CanExit()
         return false;
     }
     return true;
+}
+
+void CVorlundDlg::EndWithoutSaving()
+{
+    // Past reject(), which would save through OnCancel; done() still closes
+    // the help window.
+    done(QDialog::Rejected);
+}
+
+BOOL CVorlundDlg::IsWindowEnabled() const
+{
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return isEnabled() && !m_bRunning && (pModal == nullptr || pModal == this);
 }
 
 void CVorlundDlg::OnCancel()

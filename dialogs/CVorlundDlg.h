@@ -13,7 +13,9 @@
 // - Closing goes through OnCancel, which saves first; a save that fails
 //   keeps the dialog open (the user may then close without saving).
 // - While an automation proxy is attached (m_pAutoProxy) closing only hides
-//   the window.
+//   the window. The automation side ends the run with EndWithoutSaving(),
+//   and only while IsWindowEnabled(); a dialog destroyed with a proxy still
+//   attached says so with AutoProxyOrphaned() so the proxy lets go of it.
 // - Help: the Help button and F1 open the main window's topic (see CDialog);
 //   when the dialog ends, in whichever way, the help window closes with it.
 // - Donate opens kDonateUrl, and a left-button release on the backup advice
@@ -89,6 +91,14 @@ public:
     void OnBackupAdvice();
     // TRUE when the dialog may end; with a proxy attached it hides instead.
     BOOL CanExit();
+    // Ends the modal run as rejected, without saving the list and without
+    // asking: the automation client that kept it up is gone and the user never
+    // took over.
+    void EndWithoutSaving();
+    // TRUE when the window takes input: it is enabled, no purge runs and no
+    // other modal window (a message box, the About box, the folder picker)
+    // is up over it. Hidden counts as enabled.
+    BOOL IsWindowEnabled() const;
 
     // --- State, for the application and for tests.
     CMyCheckListBox& GetListBox() { return m_listLocations; }
@@ -117,6 +127,10 @@ public:
     void reject() override;
     // Ends the dialog and closes the help window.
     void done(int nResult) override;
+
+signals:
+    // Emitted by the destructor while a proxy is still attached.
+    void AutoProxyOrphaned();
 
 protected:
     void DoDataExchange() override;

@@ -23,23 +23,51 @@ const std::string HELP_MISSING = "Help file not available";
 const std::string CONTENTS_MISSING = "Help contents file not available";
 const std::string INCOMPLETE = "Incomplete installation";
 
-// Records the messages instead of showing them, and every run of the main
-// dialog with the command line it would have been built with.
+// Records the messages instead of showing them, every run of the main
+// dialog with the command line it would have been built with, and the
+// registration steps in the order they came, instead of doing them.
 class CRecordingApp final : public CVorlundApp {
 public:
-    CRecordingApp(const std::string& strExePath, std::vector<std::string> args)
-        : CVorlundApp(strExePath, std::move(args), [this](CVorlundApp& app) {
-              EXPECT_EQ(&app, this);
-              m_runCmdLines.push_back(app.GetCommandLine());
-          })
+    CRecordingApp(const std::string& strExePath, std::vector<std::string> args, BOOL bBusUp = true)
+        : CVorlundApp(strExePath, std::move(args),
+                      [this](CVorlundApp& app) {
+                          EXPECT_EQ(&app, this);
+                          m_runCmdLines.push_back(app.GetCommandLine());
+                          m_steps.push_back("run");
+                      }),
+          m_bBusUp(bBusUp)
     {
     }
 
     std::vector<std::string> m_messages;
     std::vector<std::string> m_runCmdLines;
+    std::vector<std::string> m_steps;
 
 protected:
-    void ShowStartupMessage(const std::string& strText) override { m_messages.push_back(strText); }
+    void ShowStartupMessage(const std::string& strText) override
+    {
+        m_messages.push_back(strText);
+        m_steps.push_back("message");
+    }
+    BOOL RegisterFactoryRunning() override
+    {
+        m_steps.push_back("factory");
+        return m_bBusUp;
+    }
+    void UpdateRegistration() override { m_steps.push_back("service file"); }
+
+private:
+    BOOL m_bBusUp;
+};
+
+// The default message box without a bus or the user's service file.
+class CBoxApp final : public CVorlundApp {
+public:
+    using CVorlundApp::CVorlundApp;
+
+protected:
+    BOOL RegisterFactoryRunning() override { return true; }
+    void UpdateRegistration() override {}
 };
 
 enum class EEntry { Missing, File, Folder };
@@ -136,7 +164,41 @@ TEST(CVorlundAppTest, StartSwitchesAreRecordedAndTakenOut)
         EXPECT_EQ(app.IsEmbedded(), c.bEmbedded);
         EXPECT_EQ(app.IsAutomated(), c.bAutomated);
         EXPECT_EQ(app.IsUserStart(), !c.bEmbedded && !c.bAutomated);
+        EXPECT_EQ(app.IsUserControl(), app.IsUserStart());
         EXPECT_TRUE(app.m_messages.empty());
+    }
+}
+
+// A start by the bus serves its clients before anything can show a box, and
+// one by the user only writes the service file; an automated start without
+// the bus ends before the help check, without a word.
+TEST(CVorlundAppTest, RegistrationComesBeforeTheHelpCheck)
+{
+    const struct {
+        const char* pszWhat;
+        std::vector<std::string> args;
+        BOOL bBusUp, bHelpFiles;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"user", {}, true, true, {"service file", "run"}},
+        {"user, no bus", {}, false, true, {"service file", "run"}},
+        {"user, no help", {}, true, false, {"service file", "message", "message", "message"}},
+        {"embedding", {"-Embedding"}, true, true, {"factory", "run"}},
+        {"automation", {"-Automation"}, true, true, {"factory", "run"}},
+        {"embedding, no help", {"-Embedding"}, true, false, {"factory", "message", "message", "message"}},
+        {"embedding, no bus", {"-Embedding"}, false, true, {"factory"}},
+        {"automation, no bus, no help", {"-Automation"}, false, false, {"factory"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        const CTempTree tree;
+        if (c.bHelpFiles) {
+            tree.File("vorlund.HLP");
+            tree.File("vorlund.cnt");
+        }
+        CRecordingApp app(tree.Path("vorlund"), c.args, c.bBusUp);
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.m_steps, c.steps);
     }
 }
 
@@ -181,7 +243,7 @@ TEST(CVorlundAppTest, StartupMessagesAreModalWarningBoxes)
 
     const CTempTree tree;
     int nRuns = 0;
-    CVorlundApp app(tree.Path("vorlund"), {}, [&](CVorlundApp&) { ++nRuns; });
+    CBoxApp app(tree.Path("vorlund"), {}, [&](CVorlundApp&) { ++nRuns; });
     EXPECT_FALSE(app.InitInstance());
 
     EXPECT_EQ(nRuns, 0);
