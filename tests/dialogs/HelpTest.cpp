@@ -162,7 +162,11 @@ TEST_F(HelpTest, F1InTheAboutBoxOpensTheAboutTopic)
     OnNextModal([&](QWidget* pModal) {
         auto* pAbout = qobject_cast<CAboutDlg*>(pModal);
         ASSERT_NE(pAbout, nullptr);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        // The key goes to the box's own focus, where the user's lands once
+        // the box is active: a busy machine may show the box before the
+        // window system has activated it.
+        QWidget* pTarget = pAbout->focusWidget() != nullptr ? pAbout->focusWidget() : pAbout;
+        QTest::keyClick(pTarget, Qt::Key_F1);
         nTopic = m_help.GetCurrentTopic();
         bViewerVisible = m_help.GetViewer() != nullptr && m_help.GetViewer()->isVisible();
         pAbout->close();
@@ -203,7 +207,10 @@ TEST_F(HelpTest, TheHelpWindowTakesInputWhileTheProgramsDialogsAreModal)
         nAfterMainClick = m_help.GetCurrentTopic();
 
         OnNextModal([&](QWidget* pAbout) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            // The help window had the last click; the key goes to the box's
+            // own focus, where the user's lands once the box is active.
+            QWidget* pTarget = pAbout->focusWidget() != nullptr ? pAbout->focusWidget() : pAbout;
+            QTest::keyClick(pTarget, Qt::Key_F1);
             ClickEntry(0);
             bAboutTopicLeft = !IsAnchorInView(browser, kAboutTopic) && IsAnchorInView(browser, 1000);
             nAfterAboutClick = m_help.GetCurrentTopic();
