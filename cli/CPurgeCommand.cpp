@@ -244,6 +244,9 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     CLogPrinter printer(m_out, bColour, m_env.bOutIsTerminal);
     CResultsLog log;
     log.SetObserver(&printer);
+    // Each line is printed as it is written and never needed again: a run
+    // over millions of files needs no more memory than a short one.
+    log.SetKeepLines(false);
     CPurgeRun run(log, classifier, fs, options.bDryRun);
     run.SetStopFlag(m_pnStop);
     run.Run(list.GetRows());

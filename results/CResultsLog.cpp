@@ -10,6 +10,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 std::size_t CResultsLog::Append(std::string_view strText, std::string_view strRest)
 {
+    if (!m_bKeepLines) {
+        // The observer has had the previous line; its bytes go, its buffer stays.
+        m_strText.clear();
+        m_ranges.clear();
+    }
     const std::size_t nStart = m_strText.size();
     SetSelection(nStart, nStart);
     m_strText.append(strText);

@@ -42,6 +42,14 @@ public:
     // Not owned; nullptr for none.
     void SetObserver(CResultsLogObserver* pObserver) { m_pObserver = pObserver; }
 
+    // Whether the text keeps every line (the default: a window shows them
+    // all). Without, each line is dropped with its ranges as soon as the next
+    // one is written, once the observer has had it, so a run's memory does not
+    // grow with its output: the text then holds the last line written only,
+    // and positions given to the observer count from its start.
+    void SetKeepLines(BOOL bKeep) { m_bKeepLines = bKeep; }
+    BOOL IsKeepingLines() const { return m_bKeepLines; }
+
     // Error lines written since the start of the current run.
     std::uint64_t m_nErrors = 0;
 
@@ -56,4 +64,5 @@ private:
     std::size_t m_nSelStart = 0;
     std::size_t m_nSelEnd = 0;
     CResultsLogObserver* m_pObserver = nullptr;
+    BOOL m_bKeepLines = true;
 };

@@ -95,3 +95,42 @@ TEST(CResultsLog, ErrorCountDoesNotWrapAt32Bits)
     log.AddErrorLine("x");
     EXPECT_EQ(std::to_string(log.m_nErrors), "4294967296");
 }
+
+// Without kept lines the observer still gets every line whole, with the
+// formats of that line, and the log holds the last line only.
+TEST(CResultsLog, WithoutKeptLinesEachLineReachesTheObserverThenGoes)
+{
+    struct CFormatRecorder final : CResultsLogObserver {
+        void OnCleared(const CResultsLog&) override { m_lines.push_back("<cleared>"); }
+        void OnLineAdded(const CResultsLog& log, std::size_t nStart, std::size_t nLength) override
+        {
+            std::string strLine = log.GetText().substr(nStart, nLength);
+            // Mark bold characters with '*' and red ones with '!' after them.
+            std::string strMarked;
+            for (std::size_t i = 0; i < nLength; ++i) {
+                const CCharFormat format = log.GetFormatAt(nStart + i);
+                strMarked += strLine[i];
+                if (format.bColour)
+                    strMarked += '!';
+                else if (format.bBold)
+                    strMarked += '*';
+            }
+            m_lines.push_back(strMarked);
+            EXPECT_EQ(log.GetText().substr(nStart + nLength), "\r\n");
+        }
+        std::vector<std::string> m_lines;
+    } recorder;
+
+    CResultsLog log;
+    log.SetKeepLines(false);
+    log.SetObserver(&recorder);
+    log.AddResultLine("ab", true);
+    log.AddErrorLine("x");
+    log.AddResultLine("", false);
+    log.AddResultLine("cd", false);
+
+    EXPECT_EQ(recorder.m_lines, (std::vector<std::string>{"a*b*", "E!R!R!O!R!:! !x", "", "cd"}));
+    EXPECT_EQ(log.GetText(), "cd\r\n");
+    EXPECT_TRUE(log.GetRanges().empty());
+    EXPECT_EQ(log.m_nErrors, 1u);
+}
