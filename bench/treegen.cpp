@@ -1,4 +1,4 @@
-// vorlund-bench-treegen (a|b) ROOT MANIFEST [FOLDERS]
+// vorlund-bench-treegen (a|b) ROOT MANIFEST [FOLDERS|STEMS]
 //
 // Builds a deterministic tree of versioned files for the purge benchmark and
 // writes to MANIFEST the paths (relative to ROOT, one a line) that a correct
@@ -9,7 +9,8 @@
 //   a: 200 folders d000..d199 of about 300 files each (about 60,000 files,
 //      about 40,000 to purge); ROOT itself holds only the folders. FOLDERS
 //      sets another number of such folders (500: about 100,000 to purge).
-//   b: one flat folder of about 100,000 files in 30,000 stems.
+//   b: one flat folder of about 100,000 files in 30,000 stems. STEMS sets
+//      another number of stems (90000: about 300,000 files).
 
 #include <array>
 #include <cerrno>
@@ -185,14 +186,19 @@ int main(int argc, char** argv)
 {
     const bool nested = argc >= 2 && std::strcmp(argv[1], "a") == 0;
     unsigned folders = 200;
-    if (argc == 5 && nested) {
+    unsigned flatStems = 30000;
+    if (argc == 5) {
+        // Stem names have five digits, so b stops short of 100,000 stems.
+        const unsigned long nMax = nested ? 1000 : 99999;
         char* end = nullptr;
         const unsigned long n = std::strtoul(argv[4], &end, 10);
-        folders = *end == '\0' && n >= 1 && n <= 1000 ? static_cast<unsigned>(n) : 0;
+        const unsigned nCount = *end == '\0' && n >= 1 && n <= nMax ? static_cast<unsigned>(n) : 0;
+        (nested ? folders : flatStems) = nCount;
     }
-    if ((argc != 4 && !(argc == 5 && nested)) || folders == 0 ||
+    if ((argc != 4 && argc != 5) || folders == 0 || flatStems == 0 ||
         (!nested && std::strcmp(argv[1], "b") != 0)) {
-        std::fprintf(stderr, "usage: vorlund-bench-treegen (a|b) ROOT MANIFEST [FOLDERS, 1 to 1000, for a]\n");
+        std::fprintf(stderr, "usage: vorlund-bench-treegen (a|b) ROOT MANIFEST "
+                             "[FOLDERS, 1 to 1000, for a | STEMS, 1 to 99999, for b]\n");
         return 2;
     }
     const std::string root = argv[2];
@@ -225,7 +231,7 @@ int main(int argc, char** argv)
         }
     } else {
         const VersionWeights weights = {5, 15, 45, 25, 10, 0};
-        for (unsigned s = 0; s < 30000; ++s)
+        for (unsigned s = 0; s < flatStems; ++s)
             addStem(rng, files, stemName(s, 5), weights);
         addUnrelated(rng, files, 300);
         writeFolder(rootFd, "", files, manifest);
