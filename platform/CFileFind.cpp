@@ -38,7 +38,7 @@ BOOL CFileFind::Start(std::shared_ptr<CFolderListing> pListing, std::size_t nFir
 
 std::size_t CFileFind::NextLive(std::size_t nFrom) const
 {
-    while (nFrom < m_nLast && m_pListing->GetEntry(nFrom).bRemoved)
+    while (nFrom < m_nLast && m_pListing->IsRemoved(nFrom))
         ++nFrom;
     return nFrom;
 }
@@ -77,14 +77,14 @@ BOOL CFileFind::GetLastWriteTime(CTime& time) const
 {
     if (m_pListing->Examine(m_nCurrent) != 0)
         return false;
-    time = m_pListing->GetEntry(m_nCurrent).mtime;
+    time = m_pListing->GetLastWriteTime(m_nCurrent);
     return true;
 }
 
 int CFileFind::Examine(mode_t& nMode) const
 {
     const int nError = m_pListing->Examine(m_nCurrent);
-    nMode = m_pListing->GetEntry(m_nCurrent).nMode;
+    nMode = m_pListing->GetMode(m_nCurrent);
     return nError;
 }
 

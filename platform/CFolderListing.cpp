@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <numeric>
 
 #include <fcntl.h>
 
@@ -68,41 +71,82 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
 
 void CFolderListing::ReadEntries()
 {
-    std::vector<CDirEntry> raw;
-    const int nError = m_fs.ReadFolder(m_handle.Get(), raw);
+    const int nError = m_fs.ReadFolder(m_handle.Get(), m_entries);
     // Cut short because the folder went away or was closed to us: what was
     // read still counts. Any other failure may hide entries.
     if (nError != 0 && !IsUnlistableFolder(nError))
         CFileException::ThrowOsError(nError);
-    m_entries.reserve(raw.size());
-    for (CDirEntry& entry : raw) {
-        CEntry listed{std::move(entry.strName), entry.nType};
-        if (listed.nType == EEntryType::unknown) {
+    m_states.resize(m_entries.size());
+    // Entries whose type the system did not give are looked at in the order
+    // listed, and those already gone are squeezed out in place.
+    std::size_t nKept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        CEntry& entry = m_entries[i];
+        CState state;
+        if (entry.nType == EEntryType::unknown) {
             struct stat st {};
-            if (m_fs.StatEntry(m_handle.Get(), listed.strName.c_str(), st) != 0)
+            if (m_fs.StatEntry(m_handle.Get(), entry.strName.c_str(), st) != 0)
                 continue; // gone already
-            listed.nType = TypeFromMode(st.st_mode);
-            listed.bExamined = true;
-            listed.nMode = st.st_mode;
-            listed.mtime = st.st_mtim.tv_sec;
+            entry.nType = TypeFromMode(st.st_mode);
+            state.bExamined = true;
+            state.nMode = st.st_mode;
+            state.mtime = st.st_mtim.tv_sec;
         }
-        m_entries.push_back(std::move(listed));
+        if (nKept != i)
+            m_entries[nKept] = std::move(entry);
+        m_states[nKept] = state;
+        ++nKept;
     }
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const CEntry& a, const CEntry& b) { return a.strName < b.strName; });
+    m_entries.resize(nKept);
+    m_states.resize(nKept);
+    SortByName();
+}
+
+void CFolderListing::SortByName()
+{
+    // The states follow their entries: the order is found on indices, then
+    // carried out on both vectors cycle by cycle, with no second copy of
+    // either.
+    if (m_entries.size() > std::numeric_limits<std::uint32_t>::max())
+        CFileException::ThrowOsError(EOVERFLOW);
+    std::vector<std::uint32_t> order(m_entries.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return m_entries[a].strName < m_entries[b].strName;
+    });
+    // order[i] is the index whose entry belongs at i.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        CEntry entry = std::move(m_entries[i]);
+        const CState state = m_states[i];
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t k = order[j];
+            order[j] = static_cast<std::uint32_t>(j);
+            if (k == i) {
+                m_entries[j] = std::move(entry);
+                m_states[j] = state;
+                break;
+            }
+            m_entries[j] = std::move(m_entries[k]);
+            m_states[j] = m_states[k];
+            j = k;
+        }
+    }
 }
 
 int CFolderListing::Examine(std::size_t i)
 {
-    CEntry& entry = m_entries[i];
-    if (entry.bExamined)
+    CState& state = m_states[i];
+    if (state.bExamined)
         return 0;
     struct stat st {};
-    if (int nError = m_fs.StatEntry(m_handle.Get(), entry.strName.c_str(), st))
+    if (int nError = m_fs.StatEntry(m_handle.Get(), m_entries[i].strName.c_str(), st))
         return nError;
-    entry.bExamined = true;
-    entry.nMode = st.st_mode;
-    entry.mtime = st.st_mtim.tv_sec;
+    state.bExamined = true;
+    state.nMode = st.st_mode;
+    state.mtime = st.st_mtim.tv_sec;
     return 0;
 }
 

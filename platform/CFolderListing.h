@@ -10,7 +10,9 @@
 // EPERM, ENOTDIR, ELOOP) lists as empty, or as what was read before reading
 // failed: there is nothing there to purge. Any other failure to open or read
 // it (EMFILE, ENOMEM, EIO, ...) throws a CFileException with that errno, so
-// no entry of a folder seen only in part is ever acted on.
+// no entry of a folder seen only in part is ever acted on. A folder of 2^32
+// entries or more, which the purge's indices cannot address, throws one with
+// EOVERFLOW.
 #pragma once
 
 #include <cstddef>
@@ -27,15 +29,10 @@
 
 class CFolderListing final {
 public:
-    struct CEntry {
-        std::string strName;
-        EEntryType nType = EEntryType::unknown;
-        bool bRemoved = false;
-        // Set by the first Examine; the later ones answer from here.
-        bool bExamined = false;
-        mode_t nMode = 0;
-        CTime mtime = 0;
-    };
+    // An entry as the file system listed it: the listing keeps the vector
+    // ReadFolder filled, so a big folder is never held twice while it is
+    // read. What the purge learns about an entry later sits beside it.
+    using CEntry = CDirEntry;
 
     // Lists a location. Only an absolute path is opened: a relative one would
     // depend on the working directory, so it is treated as unreadable. The
@@ -54,7 +51,11 @@ public:
 
     std::size_t GetCount() const { return m_entries.size(); }
     const CEntry& GetEntry(std::size_t i) const { return m_entries[i]; }
-    void MarkRemoved(std::size_t i) { m_entries[i].bRemoved = true; }
+    BOOL IsRemoved(std::size_t i) const { return m_states[i].bRemoved; }
+    void MarkRemoved(std::size_t i) { m_states[i].bRemoved = true; }
+    // Valid once Examine(i) has returned 0.
+    mode_t GetMode(std::size_t i) const { return m_states[i].nMode; }
+    CTime GetLastWriteTime(std::size_t i) const { return m_states[i].mtime; }
 
     // The status of entry i (never following a symbolic link), looked up
     // once: the scan reads a version's time and the deletion pass its
@@ -84,10 +85,21 @@ public:
     CFolderListing(CConstructKey, CFileSystem& fs, std::string strPath, CFolderHandle handle);
 
 private:
+    // What is known of an entry beyond its name and type.
+    struct CState {
+        CTime mtime = 0;
+        mode_t nMode = 0;
+        bool bRemoved = false;
+        // Set by the first Examine; the later ones answer from here.
+        bool bExamined = false;
+    };
+
     void ReadEntries();
+    void SortByName();
 
     CFileSystem& m_fs;
     std::string m_strPath;
     CFolderHandle m_handle;
-    std::vector<CEntry> m_entries;
+    std::vector<CEntry> m_entries; // sorted by name bytes
+    std::vector<CState> m_states;  // m_states[i] belongs to m_entries[i]
 };

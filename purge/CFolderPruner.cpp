@@ -1,5 +1,6 @@
 #include "purge/CFolderPruner.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/CDryRunFileSystem.h"
@@ -22,6 +23,76 @@ std::unique_ptr<CFileSystem> MakeDryRunFs(CFileSystem& fs, BOOL bDryRun)
 
 } // namespace
 
+// The pending groups of one folder, in the order they were formed, found by
+// stem through an open-addressing table of their indices: a versioned file
+// costs no allocation of its own, only the amortised growth of two vectors.
+class CFolderPruner::CFolderGroups final {
+public:
+    std::shared_ptr<CFolderListing> m_pListing;
+    std::vector<CVersionGroup> m_vecGroups;
+    std::size_t m_nPurged = 0; // groups at the front whose pass went through
+
+    CVersionGroup* Find(std::string_view strStemName)
+    {
+        if (m_vecSlots.empty())
+            return nullptr;
+        const std::size_t nMask = m_vecSlots.size() - 1;
+        for (std::size_t i = Hash(strStemName) & nMask;; i = (i + 1) & nMask) {
+            const std::uint32_t nSlot = m_vecSlots[i];
+            if (nSlot == 0)
+                return nullptr;
+            CVersionGroup& group = m_vecGroups[nSlot - 1];
+            if (group.GetStemName(*m_pListing) == strStemName)
+                return &group;
+        }
+    }
+
+    // A group whose stem Find does not know.
+    void Add(const CVersionGroup& group)
+    {
+        // At most half full, so probe runs stay short.
+        if ((m_vecGroups.size() + 1) * 2 > m_vecSlots.size()) {
+            m_vecSlots.assign(std::max<std::size_t>(16, m_vecSlots.size() * 2), 0);
+            for (std::size_t i = 0; i < m_vecGroups.size(); ++i)
+                Insert(i);
+        }
+        m_vecGroups.push_back(group);
+        Insert(m_vecGroups.size() - 1);
+    }
+
+    // Puts the groups in byte order of their stems for the deletion passes.
+    // Find is not asked again before Clear.
+    void SortForPurge()
+    {
+        const CFolderListing& listing = *m_pListing;
+        std::sort(m_vecGroups.begin(), m_vecGroups.end(), [&listing](const CVersionGroup& a, const CVersionGroup& b) {
+            return a.GetStemName(listing) < b.GetStemName(listing);
+        });
+    }
+
+    void Clear()
+    {
+        m_vecGroups.clear();
+        std::fill(m_vecSlots.begin(), m_vecSlots.end(), 0);
+        m_nPurged = 0;
+    }
+
+private:
+    static std::size_t Hash(std::string_view strStemName) { return std::hash<std::string_view>{}(strStemName); }
+
+    void Insert(std::size_t nGroup)
+    {
+        const std::size_t nMask = m_vecSlots.size() - 1;
+        std::size_t i = Hash(m_vecGroups[nGroup].GetStemName(*m_pListing)) & nMask;
+        while (m_vecSlots[i] != 0)
+            i = (i + 1) & nMask;
+        // The listing has fewer than 2^32 entries, and so fewer groups.
+        m_vecSlots[i] = static_cast<std::uint32_t>(nGroup + 1);
+    }
+
+    std::vector<std::uint32_t> m_vecSlots; // 0: free; otherwise a group's index + 1
+};
+
 CFolderPruner::CFolderPruner(CResultsLog& log, CFileSystem& fs, BOOL bDryRun)
     : m_log(log),
       m_pDryRunFs(MakeDryRunFs(fs, bDryRun)),
@@ -35,10 +106,9 @@ CFolderPruner::~CFolderPruner() = default;
 BOOL CFolderPruner::PurgeLocation()
 {
     m_setDroppedStems.clear();
+    // A stop unwinds every scan with its groups: nothing of theirs is
+    // removed or reported.
     BOOL bResult = ScanFolder(m_strPath, m_bSubFolders);
-    // A stop leaves the groups of every unwound scan behind: nothing of
-    // theirs is removed or reported.
-    m_mapGroups.clear();
     m_setDroppedStems.clear();
     return bResult;
 }
@@ -51,8 +121,15 @@ BOOL CFolderPruner::ScanFolder(std::string strFolder, BOOL bSubFolders)
 BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                                 std::string_view strName)
 {
+    // The folder's groups outlive its scan until a failure has dropped them.
+    CFolderGroups groups;
+    m_vecScans.push_back(&groups);
+    struct CPop {
+        std::vector<CFolderGroups*>& vecScans;
+        ~CPop() { vecScans.pop_back(); }
+    } pop{m_vecScans};
     try {
-        return DoScanFolder(strFolder, bSubFolders, pParent, strName);
+        return DoScanFolder(groups, strFolder, bSubFolders, pParent, strName);
     } catch (const CFileException& e) {
         ReportFileError(strFolder, e);
         DropGroups();
@@ -60,15 +137,15 @@ BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, 
     }
 }
 
-BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
+BOOL CFolderPruner::DoScanFolder(CFolderGroups& groups, const std::string& strFolder, BOOL bSubFolders,
                                  const CFolderListing* pParent, std::string_view strName)
 {
-    std::shared_ptr<CFolderListing> pListing =
-        pParent ? CFolderListing::ListSubFolder(*pParent, std::string(strName), strFolder)
-                : CFolderListing::ListLocation(m_fs, strFolder);
+    groups.m_pListing = pParent ? CFolderListing::ListSubFolder(*pParent, std::string(strName), strFolder)
+                                : CFolderListing::ListLocation(m_fs, strFolder);
+    const CFolderListing& listing = *groups.m_pListing;
 
     CFileScan scan;
-    scan.FindFile(pListing);
+    scan.FindFile(groups.m_pListing);
     while (scan.FindNextFile()) {
         if (StopRequested())
             return false;
@@ -78,7 +155,7 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
             std::string strSub = scan.GetFilePath();
             m_log.AddResultLine("checking " + strSub, false);
             ++m_nSubFolders;
-            GuardedScan(strSub, bSubFolders, pListing.get(), scan.GetFileName());
+            GuardedScan(strSub, bSubFolders, &listing, scan.GetFileName());
             if (m_bStopped)
                 return false;
             continue;
@@ -91,15 +168,12 @@ BOOL CFolderPruner::DoScanFolder(const std::string& strFolder, BOOL bSubFolders,
         CTime time = 0;
         if (!scan.GetLastWriteTime(time))
             continue; // vanished since the listing
-        std::string strPath = scan.GetFilePath();
-        std::string strStem = pListing->GetFilePath(strStemName);
-        auto it = m_mapGroups.find(strStem);
-        if (it != m_mapGroups.end())
-            it->second->AddVersion(strPath, nVersion, time);
-        else if (!m_setDroppedStems.contains(strStem))
-            m_mapGroups.emplace(std::move(strStem),
-                                std::make_unique<CVersionGroup>(std::move(strPath), nVersion, time,
-                                                                pListing, strStemName));
+        // Listings hold fewer than 2^32 entries, and names are shorter still.
+        const auto nEntry = static_cast<std::uint32_t>(scan.GetIndex());
+        if (CVersionGroup* pGroup = groups.Find(strStemName))
+            pGroup->AddVersion(nEntry, nVersion, time);
+        else if (m_setDroppedStems.empty() || !m_setDroppedStems.contains(listing.GetFilePath(strStemName)))
+            groups.Add(CVersionGroup(nEntry, static_cast<std::uint32_t>(strStemName.size()), nVersion, time));
     }
     scan.Close();
 
@@ -123,26 +197,35 @@ BOOL CFolderPruner::PurgeGroups()
             m_log.AddResultLine("Would delete " + find.GetFilePath(), false);
     };
     auto pfnStop = [this] { return StopRequested(); };
-    while (!m_mapGroups.empty()) {
-        if (StopRequested())
-            return false;
-        auto it = m_mapGroups.begin();
-        CVersionGroup& group = *it->second;
-        if (!group.DeleteOldVersions(pfnStop, pfnOnDeleted))
-            return false; // stopped: the pass gets no line
-        m_log.AddResultLine((m_bDryRun ? "Would purge " : "Purged ") + std::to_string(group.m_nDeleted)
-                                + " files for " + it->first + " .",
-                            false);
-        m_mapGroups.erase(it);
+    for (CFolderGroups* pGroups : m_vecScans) {
+        if (pGroups->m_vecGroups.empty())
+            continue;
+        pGroups->SortForPurge();
+        for (; pGroups->m_nPurged < pGroups->m_vecGroups.size(); ++pGroups->m_nPurged) {
+            if (StopRequested())
+                return false;
+            CVersionGroup& group = pGroups->m_vecGroups[pGroups->m_nPurged];
+            std::int64_t nDeleted = 0;
+            if (!group.DeleteOldVersions(pGroups->m_pListing, nDeleted, pfnStop, pfnOnDeleted))
+                return false; // stopped: the pass gets no line
+            m_log.AddResultLine((m_bDryRun ? "Would purge " : "Purged ") + std::to_string(nDeleted) + " files for "
+                                    + pGroups->m_pListing->GetFilePath(group.GetStemName(*pGroups->m_pListing))
+                                    + " .",
+                                false);
+        }
+        pGroups->Clear();
     }
     return true;
 }
 
 void CFolderPruner::DropGroups()
 {
-    for (auto& [strStem, pGroup] : m_mapGroups)
-        m_setDroppedStems.insert(strStem);
-    m_mapGroups.clear();
+    for (CFolderGroups* pGroups : m_vecScans) {
+        for (std::size_t i = pGroups->m_nPurged; i < pGroups->m_vecGroups.size(); ++i)
+            m_setDroppedStems.insert(
+                pGroups->m_pListing->GetFilePath(pGroups->m_vecGroups[i].GetStemName(*pGroups->m_pListing)));
+        pGroups->Clear();
+    }
 }
 
 void CFolderPruner::ReportFileError(std::string strFolder, const CFileException& e)

@@ -21,11 +21,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/CFileSystem.h"
 #include "platform/Types.h"
@@ -33,7 +33,6 @@
 class CFileException;
 class CFolderListing;
 class CResultsLog;
-class CVersionGroup;
 
 class CFolderPruner final {
 public:
@@ -67,12 +66,14 @@ public:
     std::int64_t m_nFilesDeleted = 0; // every removal, as it happens, failed passes' included
 
 private:
+    class CFolderGroups;
+
     // pParent == nullptr: strFolder is a location; otherwise the subfolder
     // strName of pParent, whose full path is strFolder.
     BOOL GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
                      std::string_view strName);
-    BOOL DoScanFolder(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
-                      std::string_view strName);
+    BOOL DoScanFolder(CFolderGroups& groups, const std::string& strFolder, BOOL bSubFolders,
+                      const CFolderListing* pParent, std::string_view strName);
     // FALSE when a stop ended the purge.
     BOOL PurgeGroups();
     void DropGroups();
@@ -83,8 +84,15 @@ private:
     std::unique_ptr<CFileSystem> m_pDryRunFs;
     CFileSystem& m_fs;
     BOOL m_bDryRun;
-    std::map<std::string, std::unique_ptr<CVersionGroup>> m_mapGroups; // stem -> group
-    std::set<std::string> m_setDroppedStems; // within the current location
+    // The pending groups of every folder whose scan runs, outermost folder
+    // first. A folder's stems all sort before the paths of the subfolder it
+    // is scanning (they come from names listed before that subfolder's), so
+    // purging the folders in this order and each one's groups in order of
+    // their stems purges in byte order of the stems' full paths.
+    std::vector<CFolderGroups*> m_vecScans;
+    // Full paths of stems, within the current location. Only a file error
+    // fills it, so it is looked at only when it is not empty.
+    std::set<std::string> m_setDroppedStems;
     const std::atomic<int>* m_pnStop = nullptr;
     BOOL m_bStopped = false;
 };

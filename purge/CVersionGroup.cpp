@@ -4,58 +4,52 @@
 #include "purge/CFileScan.h"
 #include "purge/PassDecision.h"
 
-namespace {
-constexpr std::string_view kMaskTail = ".*";
-}
-
-CVersionGroup::CVersionGroup(std::string strPath, UINT nVersion, CTime time,
-                             std::shared_ptr<CFolderListing> pListing, std::string_view strStemName)
-    : m_nHighest(nVersion),
-      m_strHighestPath(strPath),
-      m_timeNewest(time),
-      m_strNewestPath(std::move(strPath)),
-      m_strMask(pListing->GetFilePath(strStemName) + std::string(kMaskTail)),
-      m_pListing(std::move(pListing)),
-      m_nNameOffset(m_strMask.size() - kMaskTail.size() - strStemName.size())
+CVersionGroup::CVersionGroup(std::uint32_t nEntry, std::uint32_t nStemSize, UINT nVersion, CTime time)
+    : m_timeNewest(time),
+      m_nHighest(nVersion),
+      m_nStemEntry(nEntry),
+      m_nStemSize(nStemSize),
+      m_nHighestEntry(nEntry),
+      m_nNewestEntry(nEntry)
 {
 }
 
-void CVersionGroup::AddVersion(const std::string& strPath, UINT nVersion, CTime time)
+void CVersionGroup::AddVersion(std::uint32_t nEntry, UINT nVersion, CTime time)
 {
     if (nVersion > m_nHighest) {
         m_nHighest = nVersion;
-        m_strHighestPath = strPath;
+        m_nHighestEntry = nEntry;
     }
     if (time > m_timeNewest) {
         m_timeNewest = time;
-        m_strNewestPath = strPath;
+        m_nNewestEntry = nEntry;
     }
 }
 
-std::string CVersionGroup::GetStem() const
+std::string_view CVersionGroup::GetStemName(const CFolderListing& listing) const
 {
-    return m_strMask.substr(0, m_strMask.size() - kMaskTail.size());
+    return std::string_view(listing.GetEntry(m_nStemEntry).strName).substr(0, m_nStemSize);
 }
 
-BOOL CVersionGroup::DeleteOldVersions(const std::function<BOOL()>& pfnStop,
+BOOL CVersionGroup::DeleteOldVersions(const std::shared_ptr<CFolderListing>& pListing, std::int64_t& nDeleted,
+                                      const std::function<BOOL()>& pfnStop,
                                       const std::function<void(const CFileFind&)>& pfnOnDeleted)
 {
-    m_nDeleted = 0;
-    // Every path of the group was built by the one listing, so past the
-    // folder's part they are the bare names the decision compares.
-    const std::string_view strStem = std::string_view(m_strMask).substr(0, m_strMask.size() - kMaskTail.size());
-    const CPassGroup group{strStem.substr(m_nNameOffset), std::string_view(m_strHighestPath).substr(m_nNameOffset),
-                           std::string_view(m_strNewestPath).substr(m_nNameOffset)};
+    nDeleted = 0;
+    // A removal only marks its entry, so these names stay readable while
+    // the pass runs.
+    const CPassGroup group{GetStemName(*pListing), pListing->GetEntry(m_nHighestEntry).strName,
+                           pListing->GetEntry(m_nNewestEntry).strName};
 
     CFileScan scan;
-    scan.FindFile(m_pListing, group.strStemName);
+    scan.FindFile(pListing, group.strStemName);
     while (scan.FindNextFile()) {
-        if (DecidePassAction(m_pListing->GetEntries(), scan.GetIndex(), group) == EPassAction::leave)
+        if (DecidePassAction(pListing->GetEntries(), scan.GetIndex(), group) == EPassAction::leave)
             continue;
         if (pfnStop && pfnStop())
             return false;
         CFile::Remove(scan);
-        ++m_nDeleted;
+        ++nDeleted;
         if (pfnOnDeleted)
             pfnOnDeleted(scan);
     }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 #include "platform/CFileFind.h"
+#include "platform/CFileSystemWrapper.h"
 #include "platform/CFolderListing.h"
 #include "tests/support/CTempTree.h"
 
@@ -50,6 +53,73 @@ TEST(CFolderListing, SortsByBytesAndKeepsOddNames)
     EXPECT_EQ(names, (std::vector<std::string>{"-x", "B", "a.10", "a.2", "a.d", "b", "new\nline",
                                                "with space", "\xff\xfe.1"}));
     EXPECT_EQ(pListing->GetEntry(4).nType, EEntryType::directory);
+}
+
+// A file system that gives no entry types (as some do) and loses one entry
+// between reading the folder and looking at it.
+class CUntypedFileSystem final : public CFileSystemWrapper {
+public:
+    CUntypedFileSystem(CFileSystem& target, std::string strVanishing)
+        : CFileSystemWrapper(target), m_strVanishing(std::move(strVanishing))
+    {
+    }
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        const int nError = m_target.ReadFolder(nFd, entries);
+        for (CDirEntry& entry : entries)
+            entry.nType = EEntryType::unknown;
+        return nError;
+    }
+    int StatEntry(int nDirFd, const char* pszName, struct stat& st) override
+    {
+        ++m_nStats;
+        if (pszName == m_strVanishing)
+            return ENOENT;
+        return m_target.StatEntry(nDirFd, pszName, st);
+    }
+    int m_nStats = 0;
+
+private:
+    std::string m_strVanishing;
+};
+
+TEST(CFolderListing, UntypedEntriesKeepWhatTheirLookRevealedThroughTheSort)
+{
+    // Names whose sorted order differs from any creation order, each with a
+    // time of its own, so a state left behind by the sort shows.
+    CTempTree tree;
+    const std::vector<std::pair<std::string, CTime>> files = {
+        {"m.3", 1'600'000'300}, {"a.1", 1'600'000'100}, {"z", 1'600'000'900},
+        {"b.2", 1'600'000'200}, {"gone.1", 1'600'000'400}, {"A", 1'600'000'500}};
+    for (const auto& [strName, time] : files)
+        tree.File(strName, time);
+    tree.Dir("d.1");
+
+    CUntypedFileSystem fs(CFileSystem::Default(), "gone.1");
+    auto pListing = CFolderListing::ListLocation(fs, tree.Root());
+    const int nStatsWhileListing = fs.m_nStats;
+    EXPECT_EQ(nStatsWhileListing, 7);
+
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < pListing->GetCount(); ++i)
+        names.push_back(pListing->GetEntry(i).strName);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "a.1", "b.2", "d.1", "m.3", "z"}));
+    for (std::size_t i = 0; i < pListing->GetCount(); ++i) {
+        const std::string& strName = pListing->GetEntry(i).strName;
+        ASSERT_EQ(pListing->Examine(i), 0) << strName;
+        if (strName == "d.1") {
+            EXPECT_EQ(pListing->GetEntry(i).nType, EEntryType::directory);
+            EXPECT_TRUE(S_ISDIR(pListing->GetMode(i)));
+            continue;
+        }
+        EXPECT_EQ(pListing->GetEntry(i).nType, EEntryType::file) << strName;
+        EXPECT_TRUE(S_ISREG(pListing->GetMode(i))) << strName;
+        const auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == strName; });
+        ASSERT_NE(it, files.end()) << strName;
+        EXPECT_EQ(pListing->GetLastWriteTime(i), it->second) << strName;
+    }
+    // Those answers came from the looks taken while listing.
+    EXPECT_EQ(fs.m_nStats, nStatsWhileListing);
 }
 
 TEST(CFolderListing, UnlistableLocationsAreEmpty)
