@@ -8,9 +8,12 @@
 //
 //   a: 200 folders d000..d199 of about 300 files each (about 60,000 files,
 //      about 40,000 to purge); ROOT itself holds only the folders. FOLDERS
-//      sets another number of such folders (500: about 100,000 to purge).
+//      sets another number of such folders, up to 4,000 (500: about 100,000
+//      to purge; 3,150: about 1,000,000 files).
 //   b: one flat folder of about 100,000 files in 30,000 stems. STEMS sets
-//      another number of stems (90000: about 300,000 files).
+//      another number of stems, up to 999,999 (90000: about 300,000 files;
+//      295000: about 1,000,000). Stem names get a sixth digit above 99,999
+//      stems, so the smaller trees stay exactly as they were.
 
 #include <array>
 #include <cerrno>
@@ -188,8 +191,7 @@ int main(int argc, char** argv)
     unsigned folders = 200;
     unsigned flatStems = 30000;
     if (argc == 5) {
-        // Stem names have five digits, so b stops short of 100,000 stems.
-        const unsigned long nMax = nested ? 1000 : 99999;
+        const unsigned long nMax = nested ? 4000 : 999999;
         char* end = nullptr;
         const unsigned long n = std::strtoul(argv[4], &end, 10);
         const unsigned nCount = *end == '\0' && n >= 1 && n <= nMax ? static_cast<unsigned>(n) : 0;
@@ -198,7 +200,7 @@ int main(int argc, char** argv)
     if ((argc != 4 && argc != 5) || folders == 0 || flatStems == 0 ||
         (!nested && std::strcmp(argv[1], "b") != 0)) {
         std::fprintf(stderr, "usage: vorlund-bench-treegen (a|b) ROOT MANIFEST "
-                             "[FOLDERS, 1 to 1000, for a | STEMS, 1 to 99999, for b]\n");
+                             "[FOLDERS, 1 to 4000, for a | STEMS, 1 to 999999, for b]\n");
         return 2;
     }
     const std::string root = argv[2];
@@ -231,8 +233,9 @@ int main(int argc, char** argv)
         }
     } else {
         const VersionWeights weights = {5, 15, 45, 25, 10, 0};
+        const unsigned width = flatStems > 99999 ? 6 : 5;
         for (unsigned s = 0; s < flatStems; ++s)
-            addStem(rng, files, stemName(s, 5), weights);
+            addStem(rng, files, stemName(s, width), weights);
         addUnrelated(rng, files, 300);
         writeFolder(rootFd, "", files, manifest);
         total = files.size();
