@@ -80,66 +80,52 @@ const DialogItemTemplate* CDialogTemplate::FindItem(int nId) const
 BOOL CDialogTemplate::Parse(std::string_view strText, CDialogTemplate& dialog, std::string& strError)
 {
     dialog = CDialogTemplate();
-    std::vector<ResourceToken> tokens;
     BOOL bHaveDialog = false;
-    int nLine = 0;
-    std::size_t nPos = 0;
-    while (nPos < strText.size()) {
-        std::size_t nEnd = strText.find('\n', nPos);
-        if (nEnd == std::string_view::npos)
-            nEnd = strText.size();
-        const std::string_view strLine = strText.substr(nPos, nEnd - nPos);
-        nPos = nEnd + 1;
-        ++nLine;
-        const auto fail = [&](std::string_view strWhat) {
-            strError = "line " + std::to_string(nLine) + ": " + std::string(strWhat);
-            dialog = CDialogTemplate();
-            return false;
-        };
-        if (IsResourceComment(strLine))
-            continue;
-        if (!SplitResourceLine(strLine, tokens))
-            return fail("unclosed or misplaced quote");
-        if (tokens.empty())
-            continue;
-        const std::string& strWord = tokens[0].strText;
-        if (tokens[0].bQuoted)
-            return fail("a line starts with a keyword, not a text");
-        if (strWord == "dialog") {
-            if (bHaveDialog)
-                return fail("a second dialog line");
-            if (tokens.size() != 6 || !ParseResourceInt(tokens[1], dialog.m_nId) ||
-                !ParseRect(tokens, 2, dialog.m_rcUnits))
-                return fail("expected: dialog ID X Y CX CY");
-            bHaveDialog = true;
-        } else if (!bHaveDialog) {
-            return fail("the dialog line must come first");
-        } else if (strWord == "caption") {
-            if (tokens.size() != 2 || !tokens[1].bQuoted)
-                return fail("expected: caption \"TEXT\"");
-            dialog.m_strCaption = tokens[1].strText;
-        } else if (strWord == "font") {
-            if (tokens.size() != 3 || !ParseResourceInt(tokens[1], dialog.m_nPointSize) ||
-                dialog.m_nPointSize <= 0 || !tokens[2].bQuoted)
-                return fail("expected: font POINTS \"FACE\"");
-            dialog.m_strFontFace = tokens[2].strText;
-        } else if (strWord == "style" || strWord == "exstyle") {
-            if (!TakeNames(tokens, 1, strWord == "style" ? dialog.m_styles : dialog.m_exStyles))
-                return fail("style names are bare words");
-        } else if (strWord == "control") {
-            DialogItemTemplate item;
-            if (tokens.size() < 8 || tokens[1].bQuoted || !ParseResourceInt(tokens[2], item.nId) ||
-                !tokens[3].bQuoted || !ParseRect(tokens, 4, item.rcUnits) || !TakeNames(tokens, 8, item.styles))
-                return fail("expected: control KIND ID \"CAPTION\" X Y CX CY STYLE...");
-            item.strKind = tokens[1].strText;
-            item.strCaption = tokens[3].strText;
-            dialog.m_items.push_back(std::move(item));
-        } else {
-            return fail("unknown keyword '" + strWord + "'");
-        }
-    }
-    if (!bHaveDialog) {
+    const BOOL bParsed = ForEachResourceLine(
+        strText,
+        [&dialog, &bHaveDialog](const std::vector<ResourceToken>& tokens) -> std::string {
+            const std::string& strWord = tokens[0].strText;
+            if (tokens[0].bQuoted)
+                return "a line starts with a keyword, not a text";
+            if (strWord == "dialog") {
+                if (bHaveDialog)
+                    return "a second dialog line";
+                if (tokens.size() != 6 || !ParseResourceInt(tokens[1], dialog.m_nId) ||
+                    !ParseRect(tokens, 2, dialog.m_rcUnits))
+                    return "expected: dialog ID X Y CX CY";
+                bHaveDialog = true;
+            } else if (!bHaveDialog) {
+                return "the dialog line must come first";
+            } else if (strWord == "caption") {
+                if (tokens.size() != 2 || !tokens[1].bQuoted)
+                    return "expected: caption \"TEXT\"";
+                dialog.m_strCaption = tokens[1].strText;
+            } else if (strWord == "font") {
+                if (tokens.size() != 3 || !ParseResourceInt(tokens[1], dialog.m_nPointSize) ||
+                    dialog.m_nPointSize <= 0 || !tokens[2].bQuoted)
+                    return "expected: font POINTS \"FACE\"";
+                dialog.m_strFontFace = tokens[2].strText;
+            } else if (strWord == "style" || strWord == "exstyle") {
+                if (!TakeNames(tokens, 1, strWord == "style" ? dialog.m_styles : dialog.m_exStyles))
+                    return "style names are bare words";
+            } else if (strWord == "control") {
+                DialogItemTemplate item;
+                if (tokens.size() < 8 || tokens[1].bQuoted || !ParseResourceInt(tokens[2], item.nId) ||
+                    !tokens[3].bQuoted || !ParseRect(tokens, 4, item.rcUnits) || !TakeNames(tokens, 8, item.styles))
+                    return "expected: control KIND ID \"CAPTION\" X Y CX CY STYLE...";
+                item.strKind = tokens[1].strText;
+                item.strCaption = tokens[3].strText;
+                dialog.m_items.push_back(std::move(item));
+            } else {
+                return "unknown keyword '" + strWord + "'";
+            }
+            return {};
+        },
+        strError);
+    if (bParsed && !bHaveDialog)
         strError = "no dialog line";
+    if (!bParsed || !bHaveDialog) {
+        dialog = CDialogTemplate();
         return false;
     }
     return true;

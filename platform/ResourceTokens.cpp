@@ -72,3 +72,31 @@ BOOL ParseResourceInt(const ResourceToken& token, int& nValue)
     const auto [pStop, ec] = std::from_chars(pBegin, pEnd, nValue);
     return ec == std::errc() && pStop == pEnd;
 }
+
+BOOL ForEachResourceLine(std::string_view strText,
+                         const std::function<std::string(const std::vector<ResourceToken>&)>& fnLine,
+                         std::string& strError)
+{
+    std::vector<ResourceToken> tokens;
+    int nLine = 0;
+    for (std::size_t nPos = 0; nPos < strText.size();) {
+        std::size_t nEnd = strText.find('\n', nPos);
+        if (nEnd == std::string_view::npos)
+            nEnd = strText.size();
+        const std::string_view strLine = strText.substr(nPos, nEnd - nPos);
+        nPos = nEnd + 1;
+        ++nLine;
+        if (IsResourceComment(strLine))
+            continue;
+        std::string strWhy;
+        if (!SplitResourceLine(strLine, tokens))
+            strWhy = "unclosed or misplaced quote";
+        else if (!tokens.empty())
+            strWhy = fnLine(tokens);
+        if (!strWhy.empty()) {
+            strError = "line " + std::to_string(nLine) + ": " + strWhy;
+            return false;
+        }
+    }
+    return true;
+}

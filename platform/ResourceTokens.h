@@ -1,6 +1,7 @@
 // Splitting one line of a resource text into words and quoted texts.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,3 +24,11 @@ BOOL SplitResourceLine(std::string_view strLine, std::vector<ResourceToken>& tok
 // A whole decimal number with an optional "-"; FALSE for anything else or a
 // value outside int.
 BOOL ParseResourceInt(const ResourceToken& token, int& nValue);
+
+// Hands fnLine the tokens of every line that is neither blank nor a comment,
+// in order. fnLine answers "" to go on, or why the line is wrong; the walk
+// stops there, or at a line that does not split, with strError set to
+// "line N: why". TRUE when every line was taken.
+BOOL ForEachResourceLine(std::string_view strText,
+                         const std::function<std::string(const std::vector<ResourceToken>&)>& fnLine,
+                         std::string& strError);
