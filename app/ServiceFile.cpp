@@ -1,13 +1,12 @@
 #include "app/ServiceFile.h"
 
 #include <cstdlib>
-#include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CAtomicFileWriter.h"
+#include "platform/UserHome.h"
 
 namespace {
 
@@ -70,14 +69,8 @@ std::string GetServiceFilePath()
     const char* pszXdg = std::getenv("XDG_DATA_HOME");
     const char* pszHome = std::getenv("HOME");
     std::string strPasswdHome;
-    if (!IsAbsolute(pszXdg ? pszXdg : "") && !IsAbsolute(pszHome ? pszHome : "")) {
-        struct passwd entry {};
-        struct passwd* pEntry = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pEntry) == 0 && pEntry != nullptr
-            && pEntry->pw_dir != nullptr)
-            strPasswdHome = pEntry->pw_dir;
-    }
+    if (!IsAbsolute(pszXdg ? pszXdg : "") && !IsAbsolute(pszHome ? pszHome : ""))
+        strPasswdHome = GetPasswdHome();
     return MakeServiceFilePath(pszXdg ? pszXdg : "", pszHome ? pszHome : "", strPasswdHome);
 }
 

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CDescriptor.h"
 #include "platform/CFileException.h"
 #include "platform/PathText.h"
+#include "platform/UserHome.h"
 
 namespace {
 
@@ -236,13 +236,7 @@ std::string CProfileFile::GetSettingsPath()
     const char* pszHome = std::getenv("HOME");
     std::string strPasswdHome;
     const bool bXdgUsable = pszXdg != nullptr && pszXdg[0] == '/';
-    if (!bXdgUsable && (pszHome == nullptr || *pszHome == '\0')) {
-        struct passwd entry {};
-        struct passwd* pEntry = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pEntry) == 0 && pEntry != nullptr
-            && pEntry->pw_dir != nullptr)
-            strPasswdHome = pEntry->pw_dir;
-    }
+    if (!bXdgUsable && (pszHome == nullptr || *pszHome == '\0'))
+        strPasswdHome = GetPasswdHome();
     return MakeSettingsPath(pszXdg ? pszXdg : "", pszHome ? pszHome : "", strPasswdHome);
 }
