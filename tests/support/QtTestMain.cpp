@@ -1,5 +1,5 @@
-// Widget tests need a QApplication before the first widget exists, so this
-// folder brings its own main instead of gtest_main.
+// The main of every widget test program: the tests need a QApplication
+// before the first widget exists, so they cannot use gtest_main.
 #include <QApplication>
 #include <QByteArray>
 
@@ -13,5 +13,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As in the program: message boxes are captioned with its executable's
+    // name, and closing one of them never ends anything by itself.
+    QCoreApplication::setApplicationName(QStringLiteral("vorlund"));
+    QApplication::setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();
 }
