@@ -11,15 +11,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "dialogs/FileSystemText.h"
 #include "locations/FolderVeto.h"
 
 namespace {
-
-std::string ToFileSystemPath(const QString& strPath)
-{
-    const QByteArray bytes = QFile::encodeName(strPath);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 } // namespace
 
@@ -79,7 +74,7 @@ QString CFolderPicker::GetSelectedPath() const
 
 void CFolderPicker::accept()
 {
-    const std::string strPath = ToFileSystemPath(GetSelectedPath());
+    const std::string strPath = ToFileSystem(GetSelectedPath());
     // Return and double-clicks reach here without the button: judge again.
     if (!IsPickableFolder(strPath, m_classifier)) {
         m_pOk->setEnabled(false);
@@ -93,5 +88,5 @@ void CFolderPicker::OnSelectionChanged()
 {
     const QString strPath = GetSelectedPath();
     m_pPathLabel->setText(strPath);
-    m_pOk->setEnabled(IsPickableFolder(ToFileSystemPath(strPath), m_classifier));
+    m_pOk->setEnabled(IsPickableFolder(ToFileSystem(strPath), m_classifier));
 }

@@ -15,15 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/FileSystemText.h"
 
 namespace {
 
 constexpr int kAnchorRole = Qt::UserRole;
-
-QString FromFileSystem(const std::string& strPath)
-{
-    return QFile::decodeName(QByteArray(strPath.data(), static_cast<qsizetype>(strPath.size())));
-}
 
 // Every anchor name of the document, as the HTML reader recorded them.
 std::set<QString> AnchorsOf(const QTextDocument& document)

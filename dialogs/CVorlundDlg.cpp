@@ -35,6 +35,7 @@
 #include "dialogs/CFolderPicker.h"
 #include "dialogs/CHelpMessageBox.h"
 #include "dialogs/CHelpService.h"
+#include "dialogs/FileSystemText.h"
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileException.h"
 #include "platform/CFileSystem.h"
@@ -47,11 +48,6 @@ BOOL IsDirectory(const std::string& strPath)
 {
     struct stat st {};
     return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-QString FromFileSystem(const std::string& strPath)
-{
-    return QFile::decodeName(QByteArray(strPath.data(), static_cast<qsizetype>(strPath.size())));
 }
 
 // The local paths of a drop, in delivery order, as the file system names
