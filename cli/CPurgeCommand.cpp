@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never] [FOLDER...]\n"
+    "Usage: vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never]\n"
+    "                     [--no-read-ahead] [FOLDER...]\n"
     "       vorlund-purge --help | --version\n";
 
 constexpr const char* kHelp =
@@ -39,6 +40,9 @@ constexpr const char* kHelp =
     "      --color[=WHEN]    colour bold and error lines: auto (default, when\n"
     "                        output is a terminal and NO_COLOR is unset),\n"
     "                        always or never\n"
+    "      --no-read-ahead   read each folder only when the walk reaches it,\n"
+    "                        on one thread (by default the next folder is read\n"
+    "                        while the previous one's files are deleted)\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
@@ -60,6 +64,7 @@ enum class EColour { automatic, always, never };
 struct COptions {
     bool bSubFolders = false;
     bool bDryRun = false;
+    bool bNoReadAhead = false;
     bool bHelp = false;
     bool bVersion = false;
     EColour nColour = EColour::automatic;
@@ -92,6 +97,8 @@ std::string ParseArguments(const std::vector<std::string>& args, COptions& optio
             options.bSubFolders = true;
         } else if (strArg == "--dry-run") {
             options.bDryRun = true;
+        } else if (strArg == "--no-read-ahead") {
+            options.bNoReadAhead = true;
         } else if (strArg == "--help") {
             options.bHelp = true;
         } else if (strArg == "--version") {
@@ -249,6 +256,7 @@ int CPurgeCommand::Run(const std::vector<std::string>& args, CFileSystem& fs, CD
     log.SetKeepLines(false);
     CPurgeRun run(log, classifier, fs, options.bDryRun);
     run.SetStopFlag(m_pnStop);
+    run.SetOverlapped(!options.bNoReadAhead);
     run.Run(list.GetRows());
     m_out.flush();
     int nExit = log.m_nErrors > 0 ? kExitErrors : kExitOk;

@@ -1,6 +1,7 @@
 // vorlund-purge: the purge run from a terminal or a script.
 //
-//   vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never] [FOLDER...]
+//   vorlund-purge [-s|--subfolders] [-n|--dry-run] [--color=auto|always|never]
+//                 [--no-read-ahead] [FOLDER...]
 //   vorlund-purge --help | --version
 //
 // The FOLDERs form a location list by the list's rules (empty text ignored,

@@ -9,6 +9,8 @@
 //   bFollowLink (the user named that path; links inside it are entries).
 // - Every operation returns 0 on success or the errno value of its failure;
 //   results travel through out parameters. Nothing throws.
+// - OpenFolder, ReadFolder and StatEntry may be called from a second thread
+//   while the first calls any operation: a purge reads its next folder ahead.
 #pragma once
 
 #include <string>

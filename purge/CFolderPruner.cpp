@@ -31,6 +31,12 @@ public:
     std::shared_ptr<CFolderListing> m_pListing;
     std::vector<CVersionGroup> m_vecGroups;
     std::size_t m_nPurged = 0; // groups at the front whose pass went through
+    // While a subfolder's scan runs: the index of the listing's entry after
+    // that subfolder, where this folder's scan goes on.
+    std::size_t m_nResume = 0;
+    // No folder lies between m_nResume and here: a search for the next
+    // folder starts at the later of the two.
+    std::size_t m_nNoFolderBefore = 0;
 
     CVersionGroup* Find(std::string_view strStemName)
     {
@@ -110,6 +116,8 @@ BOOL CFolderPruner::PurgeLocation()
     // removed or reported.
     BOOL bResult = ScanFolder(m_strPath, m_bSubFolders);
     m_setDroppedStems.clear();
+    // Nothing prepared outlives its location (a stop can leave one behind).
+    m_prefetch.Cancel();
     return bResult;
 }
 
@@ -140,8 +148,11 @@ BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, 
 BOOL CFolderPruner::DoScanFolder(CFolderGroups& groups, const std::string& strFolder, BOOL bSubFolders,
                                  const CFolderListing* pParent, std::string_view strName)
 {
-    groups.m_pListing = pParent ? CFolderListing::ListSubFolder(*pParent, std::string(strName), strFolder)
-                                : CFolderListing::ListLocation(m_fs, strFolder);
+    if (pParent && m_bOverlapped)
+        groups.m_pListing = m_prefetch.Take(*pParent, strName);
+    if (!groups.m_pListing)
+        groups.m_pListing = pParent ? CFolderListing::ListSubFolder(*pParent, std::string(strName), strFolder)
+                                    : CFolderListing::ListLocation(m_fs, strFolder);
     const CFolderListing& listing = *groups.m_pListing;
 
     CFileScan scan;
@@ -155,6 +166,7 @@ BOOL CFolderPruner::DoScanFolder(CFolderGroups& groups, const std::string& strFo
             std::string strSub = scan.GetFilePath();
             m_log.AddResultLine("checking " + strSub, false);
             ++m_nSubFolders;
+            groups.m_nResume = scan.GetIndex() + 1;
             GuardedScan(strSub, bSubFolders, &listing, scan.GetFileName());
             if (m_bStopped)
                 return false;
@@ -177,6 +189,8 @@ BOOL CFolderPruner::DoScanFolder(CFolderGroups& groups, const std::string& strFo
     }
     scan.Close();
 
+    if (m_bOverlapped && bSubFolders)
+        PrefetchNextFolder();
     return PurgeGroups();
 }
 
@@ -216,6 +230,28 @@ BOOL CFolderPruner::PurgeGroups()
         pGroups->Clear();
     }
     return true;
+}
+
+void CFolderPruner::PrefetchNextFolder()
+{
+    // The innermost scan has ended; each scan outside it goes on after the
+    // subfolder it is in, so the first folder among their remaining entries,
+    // innermost scan first, is the next one entered. The passes about to run
+    // remove no folder, so that stays true.
+    for (std::size_t nScan = m_vecScans.size() - 1; nScan-- > 0;) {
+        CFolderGroups& groups = *m_vecScans[nScan];
+        const CFolderListing& listing = *groups.m_pListing;
+        std::size_t i = std::max(groups.m_nResume, groups.m_nNoFolderBefore);
+        for (; i < listing.GetCount(); ++i) {
+            if (listing.GetEntry(i).nType == EEntryType::directory) {
+                groups.m_nNoFolderBefore = i;
+                const std::string& strName = listing.GetEntry(i).strName;
+                m_prefetch.Start(groups.m_pListing, strName, listing.GetFilePath(strName));
+                return;
+            }
+        }
+        groups.m_nNoFolderBefore = i;
+    }
 }
 
 void CFolderPruner::DropGroups()

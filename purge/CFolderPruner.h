@@ -15,6 +15,12 @@
 // removed: every scan unwinds, the pending groups are dropped without their
 // "Purged" lines, and the files already removed stay counted.
 //
+// With overlapping on (SetOverlapped), the listing and the statuses of the
+// next folder the scan will enter are read on a second thread while the
+// deletion passes at the end of a folder's scan run. Only the reading moves:
+// the decisions, the removals and the lines of the log, and their order, are
+// those of a purge without it.
+//
 // With bDryRun nothing on disk changes: every removal is assumed to succeed
 // and is logged as "Would delete <path>".
 #pragma once
@@ -29,6 +35,7 @@
 
 #include "platform/CFileSystem.h"
 #include "platform/Types.h"
+#include "purge/CListingPrefetch.h"
 
 class CFileException;
 class CFolderListing;
@@ -55,7 +62,14 @@ public:
 
     // pnStop is not owned; nullptr for none. It may be set from a signal
     // handler and is only read, with atomic loads.
-    void SetStopFlag(const std::atomic<int>* pnStop) { m_pnStop = pnStop; }
+    void SetStopFlag(const std::atomic<int>* pnStop)
+    {
+        m_pnStop = pnStop;
+        m_prefetch.SetStopFlag(pnStop);
+    }
+    // Off by default. The file system given to the constructor is then read
+    // from two threads at once (see CListingPrefetch).
+    void SetOverlapped(BOOL bOverlapped) { m_bOverlapped = bOverlapped; }
     // TRUE once a stop has been seen: the last PurgeLocation ended early.
     BOOL IsStopped() const { return m_bStopped; }
 
@@ -77,6 +91,9 @@ private:
     // FALSE when a stop ended the purge.
     BOOL PurgeGroups();
     void DropGroups();
+    // Asks the prefetch for the next folder the scans on m_vecScans will
+    // enter once the innermost one has ended, if there is one.
+    void PrefetchNextFolder();
     // Reads the stop flag; once it has been seen set, the answer stays TRUE.
     BOOL StopRequested();
 
@@ -95,4 +112,8 @@ private:
     std::set<std::string> m_setDroppedStems;
     const std::atomic<int>* m_pnStop = nullptr;
     BOOL m_bStopped = false;
+    BOOL m_bOverlapped = false;
+    // Declared last: destroyed first, so its thread is gone before anything
+    // it might read.
+    CListingPrefetch m_prefetch;
 };

@@ -55,6 +55,7 @@ std::string CPurgeRun::Run(const std::vector<LocationEntry>& rows, CPurgeRunView
     m_log.m_nErrors = 0;
 
     pruner.SetStopFlag(m_pnStop);
+    pruner.SetOverlapped(m_bOverlapped);
 
     // Only the locations begun count as folders: after a stop the rest of
     // the list was never looked at.

@@ -43,6 +43,12 @@ public:
     // for a lock-free std::atomic<int>.
     void SetStopFlag(const std::atomic<int>* pnStop);
 
+    // On by default: the next folder of a scan is read on a second thread
+    // while the previous one's files are removed (see CFolderPruner). The
+    // record and the files removed are the same either way; the file system
+    // must then take reads from two threads at once.
+    void SetOverlapped(BOOL bOverlapped) { m_bOverlapped = bOverlapped; }
+
 private:
     // FALSE when the location was stopped before its end.
     BOOL PurgeRow(class CFolderPruner& pruner, const LocationEntry& row);
@@ -52,5 +58,6 @@ private:
     CDriveClassifier& m_classifier;
     CFileSystem& m_fs;
     BOOL m_bDryRun;
+    BOOL m_bOverlapped = true;
     const std::atomic<int>* m_pnStop = nullptr;
 };

@@ -161,6 +161,27 @@ TEST_F(PurgeCommandOptionsTest, HelpAndVersionPrintAndPurgeNothing)
     }
 }
 
+// Without reading ahead the run does the same: same output, same files left.
+TEST_F(PurgeCommandOptionsTest, NoReadAheadPurgesAsTheDefaultDoes)
+{
+    CTempTree twin;
+    for (const std::string& strName : m_before)
+        if (!strName.ends_with("/"))
+            twin.File(strName, strName.ends_with(".1") ? kOld : kNew);
+
+    const auto readingAhead = RunCommand({"-s", twin.Root()});
+    const auto withoutIt = RunCommand({"-s", "--no-read-ahead", m_tree.Root()});
+
+    EXPECT_EQ(withoutIt.nExit, CPurgeCommand::kExitOk);
+    EXPECT_EQ(withoutIt.strErr, "");
+    std::string strExpected = readingAhead.strOut;
+    for (std::size_t nPos; (nPos = strExpected.find(twin.Root())) != std::string::npos;)
+        strExpected.replace(nPos, twin.Root().size(), m_tree.Root());
+    EXPECT_EQ(withoutIt.strOut, strExpected);
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "sub/", "sub/b.2"}));
+    EXPECT_EQ(twin.List(), m_tree.List());
+}
+
 // A lone "-" is not an option: it names a folder like any other word.
 TEST_F(PurgeCommandOptionsTest, LoneDashIsAFolder)
 {

@@ -188,10 +188,10 @@ TEST_F(VorlundPurgeSurroundingsTest, ASignalMidRunStopsItWithTheRecordOfWhatWasD
 // not an abort with a core dump.
 TEST_F(VorlundPurgeSurroundingsTest, RunningOutOfMemoryIsReportedNotAnAbort)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer maps terabytes of shadow memory at start: under a small
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers map terabytes of shadow memory at start: under a small
     // address-space limit the program cannot even begin.
-    GTEST_SKIP() << "needs a build without AddressSanitizer";
+    GTEST_SKIP() << "needs a build without a sanitizer";
 #endif
     const std::string strIni = m_strRoot + "/conf/vorlund.INI";
     WriteAll(strIni, "[Locations]\n");

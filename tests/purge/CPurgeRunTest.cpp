@@ -255,7 +255,7 @@ public:
 private:
     int m_nStopAfter;
     int m_nRemoved = 0;
-    int m_nReads = 0;
+    std::atomic<int> m_nReads{0}; // also bumped by the thread reading ahead
 };
 
 std::size_t CountOpenDescriptors()

@@ -1,0 +1,426 @@
+// The purge with its next folder read ahead on a second thread, held to the
+// purge without: the same record and the same files left, whatever befalls
+// the reading ahead (a failure, a stop, the folder going away).
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/CDriveClassifier.h"
+#include "platform/CFileSystemWrapper.h"
+#include "purge/CPurgeRun.h"
+#include "tests/purge/PurgeTestSupport.h"
+
+namespace {
+
+constexpr CTime T = 1'600'000'000;
+
+class CFixedClassifier final : public CDriveClassifier {
+public:
+    UINT GetDriveType(const std::string&) override { return DRIVE_FIXED; }
+};
+
+enum class ECall { open, read, stat };
+
+// Forwards to the machine's file system and tells the calls of the thread
+// that reads ahead (any thread but the one that made this object) from the
+// purge's own: it records the folders each one opens, and lets a test hook
+// or fail the reading ahead, and fail named removals.
+class CThreadAwareFileSystem final : public CFileSystemWrapper {
+public:
+    CThreadAwareFileSystem() : CFileSystemWrapper(CFileSystem::Default()) {}
+
+    // Called on the reading-ahead thread before each of its calls; a
+    // non-zero answer fails the call with that errno.
+    std::function<int(ECall)> m_pfnAhead;
+    // Called on the purge's thread before each removal.
+    std::function<void()> m_pfnRemove;
+    std::string m_strFailRemove; // removals of this name fail with EACCES
+
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
+    {
+        const bool bAhead = IsAhead();
+        {
+            std::lock_guard lock(m_mutex);
+            (bAhead ? m_aheadOpens : m_ownOpens).emplace_back(pszName);
+        }
+        if (const int nError = Hook(bAhead, ECall::open))
+            return nError;
+        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+    }
+    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
+    {
+        if (const int nError = Hook(IsAhead(), ECall::read))
+            return nError;
+        return m_target.ReadFolder(nFd, entries);
+    }
+    int StatEntry(int nDirFd, const char* pszName, struct stat& st) override
+    {
+        if (const int nError = Hook(IsAhead(), ECall::stat))
+            return nError;
+        return m_target.StatEntry(nDirFd, pszName, st);
+    }
+    int RemoveEntry(int nDirFd, const char* pszName) override
+    {
+        EXPECT_FALSE(IsAhead()) << "a removal from the thread that reads ahead: " << pszName;
+        if (m_pfnRemove)
+            m_pfnRemove();
+        if (pszName == m_strFailRemove)
+            return EACCES;
+        return m_target.RemoveEntry(nDirFd, pszName);
+    }
+
+    std::vector<std::string> AheadOpens()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_aheadOpens;
+    }
+    std::vector<std::string> OwnOpens()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ownOpens;
+    }
+    int AheadCalls() const { return m_nAheadCalls.load(); }
+
+private:
+    bool IsAhead() const { return std::this_thread::get_id() != m_ownThread; }
+    int Hook(bool bAhead, ECall nCall)
+    {
+        if (!bAhead)
+            return 0;
+        ++m_nAheadCalls;
+        return m_pfnAhead ? m_pfnAhead(nCall) : 0;
+    }
+
+    const std::thread::id m_ownThread = std::this_thread::get_id();
+    std::atomic<int> m_nAheadCalls{0};
+    std::mutex m_mutex;
+    std::vector<std::string> m_aheadOpens;
+    std::vector<std::string> m_ownOpens;
+};
+
+struct CRunResult {
+    std::string strLog; // the tree's root written as "ROOT"
+    std::set<std::string> left;
+    int nAheadCalls = 0;
+};
+
+std::string WithoutRoot(std::string strText, const std::string& strRoot)
+{
+    for (std::size_t nPos; (nPos = strText.find(strRoot)) != std::string::npos;)
+        strText.replace(nPos, strRoot.size(), "ROOT");
+    return strText;
+}
+
+// Builds a fresh tree, purges the rows (paths relative to its root, "" for
+// the root) with or without reading ahead, and reports what came of it.
+CRunResult PurgeFreshTree(const std::function<void(const CTempTree&)>& build,
+                          const std::vector<LocationEntry>& rows, BOOL bOverlapped, BOOL bDryRun = false,
+                          const std::function<void(CThreadAwareFileSystem&)>& configure = {},
+                          const std::atomic<int>* pnStop = nullptr)
+{
+    CTempTree tree;
+    build(tree);
+    std::vector<LocationEntry> located = rows;
+    for (LocationEntry& row : located)
+        row.strPath = row.strPath.empty() ? tree.Root() : tree.Path(row.strPath);
+    CThreadAwareFileSystem fs;
+    if (configure)
+        configure(fs);
+    CFixedClassifier classifier;
+    CResultsLog log;
+    CPurgeRun run(log, classifier, fs, bDryRun);
+    run.SetOverlapped(bOverlapped);
+    run.SetStopFlag(pnStop);
+    run.Run(located);
+    return {WithoutRoot(log.GetText(), tree.Root()), tree.List(), fs.AheadCalls()};
+}
+
+void Versions(const CTempTree& tree, const std::string& strStem)
+{
+    // .1 is the newest, .3 the highest: .2 is the one to go.
+    tree.File(strStem + ".1", T + 9);
+    tree.File(strStem + ".2", T + 1);
+    tree.File(strStem + ".3", T + 2);
+}
+
+// Folders among the files in name order, at several depths; a folder named
+// like a version inside a stem's run of names (its removal fails and ends the
+// scan); a link to a folder; empty folders; files after the last folder.
+void NestedTree(const CTempTree& tree)
+{
+    Versions(tree, "a");
+    Versions(tree, "b/x");
+    Versions(tree, "b");
+    tree.Dir("c");
+    Versions(tree, "d/e/f");
+    Versions(tree, "d/g");
+    Versions(tree, "d/h/k");
+    tree.Dir("d/i");
+    tree.File("m.1", T);
+    Versions(tree, "m.3/n");
+    tree.File("m.5", T + 1);
+    tree.Symlink("d", "l");
+    Versions(tree, "z/y");
+    Versions(tree, "zz");
+}
+
+// A chain of folders with a sibling after it at every level: each scan's end
+// reads ahead a folder one level further up.
+void ChainTree(const CTempTree& tree)
+{
+    std::string strPath;
+    for (const char* pszLevel : {"a", "b", "c", "d"}) {
+        strPath += std::string(pszLevel) + "/";
+        Versions(tree, strPath + "v" + pszLevel);
+        Versions(tree, strPath + "~sibling/w" + pszLevel);
+    }
+}
+
+void WideTree(const CTempTree& tree)
+{
+    for (int i = 0; i < 30; ++i) {
+        const std::string strFolder = "s" + std::to_string(100 + i) + "/";
+        for (const char* pszStem : {"p.prt", "q.asm", "r"})
+            Versions(tree, strFolder + pszStem);
+    }
+}
+
+int FailAheadWith(ECall nCall, int nErrno, ECall nWhich)
+{
+    return nCall == nWhich ? nErrno : 0;
+}
+
+std::size_t CountThreads()
+{
+    std::size_t nCount = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++nCount;
+    return nCount;
+}
+
+// Waits for a flag another thread sets; a guard against a hang, not a
+// measure of time: when it runs out the test fails instead of blocking.
+class CSignalFlag final {
+public:
+    void Set()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bSet = true;
+        }
+        m_cv.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::minutes(2), [this] { return m_bSet; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bSet = false;
+};
+
+} // namespace
+
+TEST(OverlappedPurgeTest, RecordAndFilesLeftAreThoseOfThePurgeWithoutReadingAhead)
+{
+    using Configure = std::function<void(CThreadAwareFileSystem&)>;
+    const auto failRemoval = [](const char* pszName) {
+        return Configure([strName = std::string(pszName)](CThreadAwareFileSystem& fs) { fs.m_strFailRemove = strName; });
+    };
+    // A reading ahead that fails, whatever the reason, leaves the folder to
+    // be read when the scan reaches it.
+    const auto failAhead = [](ECall nWhich, int nErrno) {
+        return Configure([=](CThreadAwareFileSystem& fs) {
+            fs.m_pfnAhead = [=](ECall nCall) { return FailAheadWith(nCall, nErrno, nWhich); };
+        });
+    };
+    const struct {
+        const char* pszName;
+        std::function<void(const CTempTree&)> build;
+        std::vector<LocationEntry> rows;
+        BOOL bDryRun;
+        Configure configure;
+    } cases[] = {
+        {"nested", NestedTree, {{"", 1}}, false, {}},
+        {"nested, dry run", NestedTree, {{"", 1}}, true, {}},
+        {"nested, a removal refused", NestedTree, {{"", 1}}, false, failRemoval("g.2")},
+        {"nested, two locations", NestedTree, {{"d", 1}, {"", 0}, {"b", 1}}, false, {}},
+        {"chain", ChainTree, {{"", 1}}, false, {}},
+        {"chain, a removal refused", ChainTree, {{"", 1}}, false, failRemoval("vb.2")},
+        {"wide", WideTree, {{"", 1}}, false, {}},
+        {"wide, no descriptor ahead", WideTree, {{"", 1}}, false, failAhead(ECall::open, EMFILE)},
+        {"wide, reading ahead fails", WideTree, {{"", 1}}, false, failAhead(ECall::read, EIO)},
+        {"wide, statuses ahead fail", WideTree, {{"", 1}}, false, failAhead(ECall::stat, ENOMEM)},
+        {"wide, versions gone ahead", WideTree, {{"", 1}}, false, failAhead(ECall::stat, ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const CRunResult sequential = PurgeFreshTree(c.build, c.rows, false, c.bDryRun, c.configure);
+        const CRunResult overlapped = PurgeFreshTree(c.build, c.rows, true, c.bDryRun, c.configure);
+
+        EXPECT_EQ(overlapped.strLog, sequential.strLog);
+        EXPECT_EQ(overlapped.left, sequential.left);
+        // Both runs did purge, and only the overlapped one read ahead.
+        EXPECT_NE(sequential.strLog.find(c.bDryRun ? "Would purge 1 files" : "Purged 1 files"), std::string::npos)
+            << sequential.strLog;
+        EXPECT_EQ(sequential.nAheadCalls, 0);
+        EXPECT_GT(overlapped.nAheadCalls, 0);
+    }
+}
+
+// The refused removal and the failed reading ahead must show in the record
+// compared above; otherwise the table would compare two clean runs.
+TEST(OverlappedPurgeTest, TheFaultsOfTheTableReachTheRecord)
+{
+    const CRunResult refused = PurgeFreshTree(NestedTree, {{"", 1}}, true, false, [](CThreadAwareFileSystem& fs) {
+        fs.m_strFailRemove = "g.2";
+    });
+    EXPECT_NE(refused.strLog.find("ERROR: "), std::string::npos) << refused.strLog;
+    EXPECT_TRUE(refused.left.contains("d/g.2"));
+
+    const CRunResult noDescriptor = PurgeFreshTree(WideTree, {{"", 1}}, true, false, [](CThreadAwareFileSystem& fs) {
+        fs.m_pfnAhead = [](ECall nCall) { return FailAheadWith(nCall, EMFILE, ECall::open); };
+    });
+    EXPECT_EQ(noDescriptor.strLog.find("ERROR: "), std::string::npos) << noDescriptor.strLog;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_FALSE(noDescriptor.left.contains("s" + std::to_string(100 + i) + "/p.prt.2"));
+}
+
+// The folder read ahead is the one the scan enters next, read once: the
+// first subfolder of a folder is entered straight from its parent's scan, and
+// every other one is read while the folder before it is purged, even when
+// several scans end before it is entered.
+TEST(OverlappedPurgeTest, TheNextFolderIsReadAheadInTheOrderTheScanEntersIt)
+{
+    CTempTree tree;
+    Versions(tree, "a/x");
+    Versions(tree, "b/c/y");
+    Versions(tree, "d/z");
+    CThreadAwareFileSystem fs;
+    CFixedClassifier classifier;
+    CResultsLog log;
+    CPurgeRun run(log, classifier, fs);
+    run.Run({{tree.Root(), 1}});
+
+    EXPECT_EQ(fs.OwnOpens(), (std::vector<std::string>{tree.Root(), "a", "c"}));
+    EXPECT_EQ(fs.AheadOpens(), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(tree.List(), (std::set<std::string>{"a/", "a/x.1", "a/x.3", "b/", "b/c/", "b/c/y.1", "b/c/y.3", "d/",
+                                                  "d/z.1", "d/z.3"}));
+}
+
+// A stop that arrives while the next folder is being read ahead ends the run
+// at the next removal, exactly as without reading ahead: the removal under
+// way completes, nothing after it goes, the folder read ahead is never
+// entered, and the thread is gone when the run returns.
+TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextRemoval)
+{
+    for (const ECall nAt : {ECall::read, ECall::stat}) {
+        SCOPED_TRACE(nAt == ECall::read ? "stopped while listing" : "stopped while looking up statuses");
+        const std::size_t nThreadsBefore = CountThreads();
+        CTempTree tree;
+        Versions(tree, "one/a");
+        Versions(tree, "one/c");
+        Versions(tree, "two/b");
+        const std::set<std::string> before = tree.List();
+
+        std::atomic<int> nStop{0};
+        CSignalFlag inFirstRemoval;
+        CSignalFlag stopAsked;
+        std::atomic<bool> bRemoving{false};
+        std::atomic<bool> bHooked{false};
+        CThreadAwareFileSystem fs;
+        // The thread reading "two" ahead asks for the stop while the purge is
+        // inside its first removal, and that removal waits for it: the stop
+        // comes while the thread is busy and before the purge's next step.
+        fs.m_pfnRemove = [&] {
+            if (bRemoving.exchange(true))
+                return;
+            inFirstRemoval.Set();
+            EXPECT_TRUE(stopAsked.Wait()) << "nothing was read ahead";
+        };
+        fs.m_pfnAhead = [&](ECall nCall) {
+            if (nCall == nAt && !bHooked.exchange(true)) {
+                EXPECT_TRUE(inFirstRemoval.Wait()) << "no removal began";
+                nStop.store(SIGINT);
+                stopAsked.Set();
+            }
+            return 0;
+        };
+        CFixedClassifier classifier;
+        CResultsLog log;
+        CPurgeRun run(log, classifier, fs);
+        run.SetStopFlag(&nStop);
+        run.Run({{tree.Root(), 1}});
+
+        EXPECT_EQ(LogLines(log), (std::vector<std::string>{
+                                     "Purging " + tree.Root(),
+                                     "checking " + tree.Path("one"),
+                                     "Purged 1 files for " + tree.Path("one/a") + " .",
+                                     "Purge stopped before the end.",
+                                     "",
+                                     "Deleted 1 files from 1 folders and 1 sub folders.",
+                                 }));
+        std::set<std::string> expected = before;
+        expected.erase("one/a.2"); // one/c.2 stays: its pass never began
+        EXPECT_EQ(tree.List(), expected);
+        EXPECT_EQ(CountThreads(), nThreadsBefore);
+    }
+}
+
+// A folder removed (by someone else) while it is read ahead is purged as the
+// empty folder it now is, as the scan would find it without reading ahead:
+// no error, nothing of it acted on, and the folders around it purged.
+TEST(OverlappedPurgeTest, AFolderRemovedWhileItIsReadAheadIsAnEmptyFolder)
+{
+    const auto build = [](const CTempTree& tree) {
+        Versions(tree, "one/a");
+        Versions(tree, "two/b");
+        Versions(tree, "three/d");
+    };
+    const CRunResult emptied = PurgeFreshTree(
+        [&](const CTempTree& tree) {
+            build(tree);
+            std::filesystem::remove_all(tree.Path("two"));
+            tree.Dir("two");
+        },
+        {{"", 1}}, false);
+
+    for (const ECall nAt : {ECall::read, ECall::stat}) {
+        SCOPED_TRACE(nAt == ECall::read ? "removed while listing" : "removed while looking up statuses");
+        std::atomic<bool> bRemoved{false};
+        std::string strTwo;
+        const CRunResult removed = PurgeFreshTree(
+            [&](const CTempTree& tree) {
+                build(tree);
+                strTwo = tree.Path("two");
+            },
+            {{"", 1}}, true, false, [&](CThreadAwareFileSystem& fs) {
+                // The first folder read ahead is "two".
+                fs.m_pfnAhead = [&, nAt](ECall nCall) {
+                    if (nCall == nAt && !bRemoved.exchange(true))
+                        std::filesystem::remove_all(strTwo);
+                    return 0;
+                };
+            });
+
+        EXPECT_TRUE(bRemoved.load());
+        EXPECT_EQ(removed.strLog, emptied.strLog);
+        EXPECT_EQ(removed.strLog.find("ERROR: "), std::string::npos);
+        EXPECT_EQ(removed.left, (std::set<std::string>{"one/", "one/a.1", "one/a.3", "three/", "three/d.1",
+                                                       "three/d.3"}));
+    }
+}
