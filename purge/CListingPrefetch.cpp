@@ -90,6 +90,8 @@ bool CListingPrefetch::IsAbandoned() const
 
 void CListingPrefetch::ThreadMain()
 {
+    // Named, so that it can be told apart in a process listing.
+    pthread_setname_np(pthread_self(), kThreadName);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_cvChanged.wait(lock, [this] { return m_bQuit || m_nState == EState::requested; });

@@ -26,6 +26,9 @@ class CFolderListing;
 
 class CListingPrefetch final {
 public:
+    // The thread's name, as the system shows it.
+    static constexpr const char* kThreadName = "vorlund-ahead";
+
     CListingPrefetch() = default;
     // Abandons what is under way and waits for the thread to end.
     ~CListingPrefetch();

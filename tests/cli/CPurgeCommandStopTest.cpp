@@ -4,15 +4,21 @@
 #include <atomic>
 #include <csignal>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "cli/CStopSignals.h"
 #include "tests/cli/CliTestSupport.h"
+#include "tests/purge/CThreadAwareFileSystem.h"
+#include "tests/support/CSignalFlag.h"
 #include "tests/support/CTempTree.h"
 
 using cli_test::Lines;
@@ -101,6 +107,63 @@ TEST(PurgeCommandStop, TheStatusTellsTheSignalWheneverItArrived)
         // Said whenever work was left undone, also when none was begun.
         EXPECT_EQ(buffer.str().find("Purge stopped before the end.") != std::string::npos, !c.bAllGone);
     }
+}
+
+// A real stop signal while the next folder is being read ahead: the thread
+// reading ahead sends it to the process while the purge is inside its first
+// removal, and that removal waits until it has. The run stops at its next
+// step, as it would without reading ahead, and the status tells the signal.
+TEST(PurgeCommandStop, ASignalWhileTheNextFolderIsReadAheadStopsTheRunAtItsNextStep)
+{
+    CTempTree tree;
+    for (const char* pszStem : {"one/a", "one/c", "two/b"}) {
+        tree.File(std::string(pszStem) + ".1", kOld);
+        tree.File(std::string(pszStem) + ".2", kNew);
+    }
+    const std::set<std::string> before = tree.List();
+
+    CStopSignals signals;
+    CSignalFlag inFirstRemoval;
+    CSignalFlag signalSent;
+    std::atomic<bool> bRemoving{false};
+    std::atomic<bool> bSent{false};
+    CThreadAwareFileSystem fs;
+    fs.m_pfnRemove = [&] {
+        if (bRemoving.exchange(true))
+            return;
+        inFirstRemoval.Set();
+        EXPECT_TRUE(signalSent.Wait()) << "nothing was read ahead";
+    };
+    fs.m_pfnAhead = [&](ECall nCall) {
+        if (nCall == ECall::stat && !bSent.exchange(true)) {
+            EXPECT_TRUE(inFirstRemoval.Wait()) << "no removal began";
+            ::kill(::getpid(), SIGTERM);
+            signalSent.Set();
+        }
+        return 0;
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    CPurgeCommand::CEnvironment env;
+    env.strWorkingDir = "/";
+    CPurgeCommand command(out, err, env);
+    command.SetStopFlag(signals.GetFlag());
+    CDriveClassifier classifier;
+
+    const int nExit = command.Run({"-s", tree.Root()}, fs, classifier);
+
+    EXPECT_EQ(nExit, 128 + SIGTERM);
+    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
+                                    "Purging " + tree.Root(),
+                                    "checking " + tree.Path("one"),
+                                    "Purged 1 files for " + tree.Path("one/a") + " .",
+                                    "Purge stopped before the end.",
+                                    "",
+                                    "Deleted 1 files from 1 folders and 1 sub folders.",
+                                }));
+    std::set<std::string> expected = before;
+    expected.erase("one/a.1");
+    EXPECT_EQ(tree.List(), expected);
 }
 
 // Each stop signal sets the flag to its number and leaves the process

@@ -4,22 +4,23 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
-#include <mutex>
+#include <random>
 #include <set>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/CDriveClassifier.h"
-#include "platform/CFileSystemWrapper.h"
+#include "purge/CListingPrefetch.h"
 #include "purge/CPurgeRun.h"
+#include "tests/purge/CThreadAwareFileSystem.h"
 #include "tests/purge/PurgeTestSupport.h"
+#include "tests/support/CSignalFlag.h"
 
 namespace {
 
@@ -28,85 +29,6 @@ constexpr CTime T = 1'600'000'000;
 class CFixedClassifier final : public CDriveClassifier {
 public:
     UINT GetDriveType(const std::string&) override { return DRIVE_FIXED; }
-};
-
-enum class ECall { open, read, stat };
-
-// Forwards to the machine's file system and tells the calls of the thread
-// that reads ahead (any thread but the one that made this object) from the
-// purge's own: it records the folders each one opens, and lets a test hook
-// or fail the reading ahead, and fail named removals.
-class CThreadAwareFileSystem final : public CFileSystemWrapper {
-public:
-    CThreadAwareFileSystem() : CFileSystemWrapper(CFileSystem::Default()) {}
-
-    // Called on the reading-ahead thread before each of its calls; a
-    // non-zero answer fails the call with that errno.
-    std::function<int(ECall)> m_pfnAhead;
-    // Called on the purge's thread before each removal.
-    std::function<void()> m_pfnRemove;
-    std::string m_strFailRemove; // removals of this name fail with EACCES
-
-    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
-    {
-        const bool bAhead = IsAhead();
-        {
-            std::lock_guard lock(m_mutex);
-            (bAhead ? m_aheadOpens : m_ownOpens).emplace_back(pszName);
-        }
-        if (const int nError = Hook(bAhead, ECall::open))
-            return nError;
-        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
-    }
-    int ReadFolder(int nFd, std::vector<CDirEntry>& entries) override
-    {
-        if (const int nError = Hook(IsAhead(), ECall::read))
-            return nError;
-        return m_target.ReadFolder(nFd, entries);
-    }
-    int StatEntry(int nDirFd, const char* pszName, struct stat& st) override
-    {
-        if (const int nError = Hook(IsAhead(), ECall::stat))
-            return nError;
-        return m_target.StatEntry(nDirFd, pszName, st);
-    }
-    int RemoveEntry(int nDirFd, const char* pszName) override
-    {
-        EXPECT_FALSE(IsAhead()) << "a removal from the thread that reads ahead: " << pszName;
-        if (m_pfnRemove)
-            m_pfnRemove();
-        if (pszName == m_strFailRemove)
-            return EACCES;
-        return m_target.RemoveEntry(nDirFd, pszName);
-    }
-
-    std::vector<std::string> AheadOpens()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_aheadOpens;
-    }
-    std::vector<std::string> OwnOpens()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_ownOpens;
-    }
-    int AheadCalls() const { return m_nAheadCalls.load(); }
-
-private:
-    bool IsAhead() const { return std::this_thread::get_id() != m_ownThread; }
-    int Hook(bool bAhead, ECall nCall)
-    {
-        if (!bAhead)
-            return 0;
-        ++m_nAheadCalls;
-        return m_pfnAhead ? m_pfnAhead(nCall) : 0;
-    }
-
-    const std::thread::id m_ownThread = std::this_thread::get_id();
-    std::atomic<int> m_nAheadCalls{0};
-    std::mutex m_mutex;
-    std::vector<std::string> m_aheadOpens;
-    std::vector<std::string> m_ownOpens;
 };
 
 struct CRunResult {
@@ -201,37 +123,19 @@ int FailAheadWith(ECall nCall, int nErrno, ECall nWhich)
     return nCall == nWhich ? nErrno : 0;
 }
 
-std::size_t CountThreads()
+// The threads of this process that read ahead (a sanitizer may run threads
+// of its own, so they are told by name).
+std::size_t CountReadingAheadThreads()
 {
     std::size_t nCount = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++nCount;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string strName;
+        std::getline(comm, strName);
+        nCount += strName == CListingPrefetch::kThreadName;
+    }
     return nCount;
 }
-
-// Waits for a flag another thread sets; a guard against a hang, not a
-// measure of time: when it runs out the test fails instead of blocking.
-class CSignalFlag final {
-public:
-    void Set()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bSet = true;
-        }
-        m_cv.notify_all();
-    }
-    bool Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::minutes(2), [this] { return m_bSet; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_bSet = false;
-};
 
 } // namespace
 
@@ -282,6 +186,62 @@ TEST(OverlappedPurgeTest, RecordAndFilesLeftAreThoseOfThePurgeWithoutReadingAhea
     }
 }
 
+// Random trees, of folders and files whose names share stems and look like
+// versions (folders too), compared the same way. A fixed seed: every run
+// builds the same trees.
+TEST(OverlappedPurgeTest, RandomTreesGiveTheSameRecordBothWays)
+{
+    static const char* const kNames[] = {"a", "a.1", "a.2", "a.10", "a.b", "a.b.1", "a.b.2", "b.1", "b.3",
+                                         "b.x", "c.1.1", "c.1.2", ".1", "d", "d.0", "d.7", "e.1", "e.2"};
+    std::mt19937 random(20261212);
+    int nPurging = 0;  // trees where files went
+    int nReadAhead = 0; // trees where a folder was read ahead
+    const auto pick = [&random](std::size_t nCount) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, nCount - 1)(random));
+    };
+    for (int nTree = 0; nTree < 40; ++nTree) {
+        SCOPED_TRACE(nTree);
+        // Folders first (each inside an earlier one), then files in any
+        // folder, each name used once per folder.
+        std::vector<std::string> folders{""};
+        std::set<std::string> used;
+        const auto freshName = [&](const std::string& strFolder) -> std::string {
+            for (int nTry = 0; nTry < 8; ++nTry) {
+                const std::string strPath = strFolder + kNames[pick(std::size(kNames))];
+                if (used.insert(strPath).second)
+                    return strPath;
+            }
+            return {};
+        };
+        const std::size_t nFolders = pick(8);
+        for (std::size_t i = 0; i < nFolders; ++i)
+            if (std::string strPath = freshName(folders[pick(folders.size())]); !strPath.empty())
+                folders.push_back(strPath + "/");
+        std::vector<std::pair<std::string, CTime>> files;
+        const std::size_t nFiles = 5 + pick(40);
+        for (std::size_t i = 0; i < nFiles; ++i)
+            if (std::string strPath = freshName(folders[pick(folders.size())]); !strPath.empty())
+                files.emplace_back(strPath, T + static_cast<CTime>(pick(4)));
+        const auto build = [&](const CTempTree& tree) {
+            for (const std::string& strFolder : folders)
+                if (!strFolder.empty())
+                    tree.Dir(strFolder);
+            for (const auto& [strPath, mtime] : files)
+                tree.File(strPath, mtime);
+        };
+
+        const CRunResult sequential = PurgeFreshTree(build, {{"", 1}}, false);
+        const CRunResult overlapped = PurgeFreshTree(build, {{"", 1}}, true);
+        EXPECT_EQ(overlapped.strLog, sequential.strLog);
+        EXPECT_EQ(overlapped.left, sequential.left);
+        nPurging += sequential.strLog.find("Purged ") != std::string::npos;
+        nReadAhead += overlapped.nAheadCalls > 0;
+    }
+    // The trees are not all trivial.
+    EXPECT_GE(nPurging, 20);
+    EXPECT_GE(nReadAhead, 10);
+}
+
 // The refused removal and the failed reading ahead must show in the record
 // compared above; otherwise the table would compare two clean runs.
 TEST(OverlappedPurgeTest, TheFaultsOfTheTableReachTheRecord)
@@ -330,7 +290,6 @@ TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextR
 {
     for (const ECall nAt : {ECall::read, ECall::stat}) {
         SCOPED_TRACE(nAt == ECall::read ? "stopped while listing" : "stopped while looking up statuses");
-        const std::size_t nThreadsBefore = CountThreads();
         CTempTree tree;
         Versions(tree, "one/a");
         Versions(tree, "one/c");
@@ -354,6 +313,7 @@ TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextR
         };
         fs.m_pfnAhead = [&](ECall nCall) {
             if (nCall == nAt && !bHooked.exchange(true)) {
+                EXPECT_EQ(CountReadingAheadThreads(), 1u); // this one
                 EXPECT_TRUE(inFirstRemoval.Wait()) << "no removal began";
                 nStop.store(SIGINT);
                 stopAsked.Set();
@@ -377,7 +337,8 @@ TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextR
         std::set<std::string> expected = before;
         expected.erase("one/a.2"); // one/c.2 stays: its pass never began
         EXPECT_EQ(tree.List(), expected);
-        EXPECT_EQ(CountThreads(), nThreadsBefore);
+        EXPECT_TRUE(bHooked.load());
+        EXPECT_EQ(CountReadingAheadThreads(), 0u); // ended with the run
     }
 }
 
