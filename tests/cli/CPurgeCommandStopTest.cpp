@@ -18,7 +18,6 @@
 #include "cli/CStopSignals.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/purge/CThreadAwareFileSystem.h"
-#include "tests/support/CSignalFlag.h"
 #include "tests/support/CTempTree.h"
 
 using cli_test::Lines;
@@ -123,25 +122,8 @@ TEST(PurgeCommandStop, ASignalWhileTheNextFolderIsReadAheadStopsTheRunAtItsNextS
     const std::set<std::string> before = tree.List();
 
     CStopSignals signals;
-    CSignalFlag inFirstRemoval;
-    CSignalFlag signalSent;
-    std::atomic<bool> bRemoving{false};
-    std::atomic<bool> bSent{false};
     CThreadAwareFileSystem fs;
-    fs.m_pfnRemove = [&] {
-        if (bRemoving.exchange(true))
-            return;
-        inFirstRemoval.Set();
-        EXPECT_TRUE(signalSent.Wait()) << "nothing was read ahead";
-    };
-    fs.m_pfnAhead = [&](ECall nCall) {
-        if (nCall == ECall::stat && !bSent.exchange(true)) {
-            EXPECT_TRUE(inFirstRemoval.Wait()) << "no removal began";
-            ::kill(::getpid(), SIGTERM);
-            signalSent.Set();
-        }
-        return 0;
-    };
+    fs.StopDuringFirstRemoval(ECall::stat, [] { ::kill(::getpid(), SIGTERM); });
     std::ostringstream out;
     std::ostringstream err;
     CPurgeCommand::CEnvironment env;
@@ -152,6 +134,7 @@ TEST(PurgeCommandStop, ASignalWhileTheNextFolderIsReadAheadStopsTheRunAtItsNextS
 
     const int nExit = command.Run({"-s", tree.Root()}, fs, classifier);
 
+    EXPECT_TRUE(fs.Hooked());
     EXPECT_EQ(nExit, 128 + SIGTERM);
     EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
                                     "Purging " + tree.Root(),

@@ -9,11 +9,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/CFileSystemWrapper.h"
+#include "tests/support/CWaitableFlag.h"
 
 enum class ECall { open, read, stat };
 
@@ -73,6 +75,29 @@ public:
         std::lock_guard lock(m_mutex);
         return m_ownOpens;
     }
+    // Arranges a stop while the thread reading ahead is busy: its first call
+    // of kind nAt waits until the purge is inside its first removal, then
+    // runs pfnStop there, and only then does that removal go on. Hooked()
+    // tells whether it came to pass.
+    void StopDuringFirstRemoval(ECall nAt, std::function<void()> pfnStop)
+    {
+        m_pfnRemove = [this] {
+            if (m_bRemoving.exchange(true))
+                return;
+            m_inFirstRemoval.Set();
+            EXPECT_TRUE(m_stopDone.Wait()) << "nothing was read ahead";
+        };
+        m_pfnAhead = [this, nAt, pfnStop = std::move(pfnStop)](ECall nCall) {
+            if (nCall == nAt && !m_bHooked.exchange(true)) {
+                EXPECT_TRUE(m_inFirstRemoval.Wait()) << "no removal began";
+                pfnStop();
+                m_stopDone.Set();
+            }
+            return 0;
+        };
+    }
+    bool Hooked() const { return m_bHooked.load(); }
+
     // Opens, reads and statuses of each side.
     int AheadCalls() const { return m_nAheadCalls.load(); }
     int OwnCalls() const { return m_nOwnCalls.load(); }
@@ -92,6 +117,10 @@ private:
     const std::thread::id m_ownThread = std::this_thread::get_id();
     std::atomic<int> m_nAheadCalls{0};
     std::atomic<int> m_nOwnCalls{0};
+    std::atomic<bool> m_bRemoving{false};
+    std::atomic<bool> m_bHooked{false};
+    CWaitableFlag m_inFirstRemoval;
+    CWaitableFlag m_stopDone;
     std::mutex m_mutex;
     std::vector<std::string> m_aheadOpens;
     std::vector<std::string> m_ownOpens;

@@ -20,7 +20,6 @@
 #include "purge/CPurgeRun.h"
 #include "tests/purge/CThreadAwareFileSystem.h"
 #include "tests/purge/PurgeTestSupport.h"
-#include "tests/support/CSignalFlag.h"
 
 namespace {
 
@@ -297,29 +296,14 @@ TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextR
         const std::set<std::string> before = tree.List();
 
         std::atomic<int> nStop{0};
-        CSignalFlag inFirstRemoval;
-        CSignalFlag stopAsked;
-        std::atomic<bool> bRemoving{false};
-        std::atomic<bool> bHooked{false};
         CThreadAwareFileSystem fs;
         // The thread reading "two" ahead asks for the stop while the purge is
-        // inside its first removal, and that removal waits for it: the stop
-        // comes while the thread is busy and before the purge's next step.
-        fs.m_pfnRemove = [&] {
-            if (bRemoving.exchange(true))
-                return;
-            inFirstRemoval.Set();
-            EXPECT_TRUE(stopAsked.Wait()) << "nothing was read ahead";
-        };
-        fs.m_pfnAhead = [&](ECall nCall) {
-            if (nCall == nAt && !bHooked.exchange(true)) {
-                EXPECT_EQ(CountReadingAheadThreads(), 1u); // this one
-                EXPECT_TRUE(inFirstRemoval.Wait()) << "no removal began";
-                nStop.store(SIGINT);
-                stopAsked.Set();
-            }
-            return 0;
-        };
+        // inside its first removal: the stop comes while the thread is busy
+        // and before the purge's next step.
+        fs.StopDuringFirstRemoval(nAt, [&nStop] {
+            EXPECT_EQ(CountReadingAheadThreads(), 1u); // the one asking
+            nStop.store(SIGINT);
+        });
         CFixedClassifier classifier;
         CResultsLog log;
         CPurgeRun run(log, classifier, fs);
@@ -337,7 +321,7 @@ TEST(OverlappedPurgeTest, AStopWhileTheNextFolderIsReadAheadEndsTheRunAtTheNextR
         std::set<std::string> expected = before;
         expected.erase("one/a.2"); // one/c.2 stays: its pass never began
         EXPECT_EQ(tree.List(), expected);
-        EXPECT_TRUE(bHooked.load());
+        EXPECT_TRUE(fs.Hooked());
         EXPECT_EQ(CountReadingAheadThreads(), 0u); // ended with the run
     }
 }

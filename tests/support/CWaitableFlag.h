@@ -7,7 +7,7 @@
 
 // Waits for a flag another thread sets; a guard against a hang, not a
 // measure of time: when it runs out the test fails instead of blocking.
-class CSignalFlag final {
+class CWaitableFlag final {
 public:
     void Set()
     {
