@@ -22,6 +22,8 @@ CListingPrefetch::~CListingPrefetch()
 void CListingPrefetch::Start(std::shared_ptr<const CFolderListing> pParent, std::string strName,
                              std::string strPath)
 {
+    if (m_bNoThread)
+        return;
     {
         // Several scans can end before the next folder is entered (the last
         // subfolder of a subfolder, then its parent), and each asks for it.
@@ -30,6 +32,14 @@ void CListingPrefetch::Start(std::shared_ptr<const CFolderListing> pParent, std:
             return;
     }
     Cancel();
+    // Started on first use: a run that never enters a second folder has no
+    // use for it.
+    if (!m_thread.joinable() && !StartThread()) {
+        // No thread to be had (the process limit, memory): every folder is
+        // read by the scan itself, as without reading ahead.
+        m_bNoThread = true;
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_pParent = std::move(pParent);
@@ -39,19 +49,24 @@ void CListingPrefetch::Start(std::shared_ptr<const CFolderListing> pParent, std:
         m_nState = EState::requested;
     }
     m_cvChanged.notify_all();
-    // Started on first use: a run that never enters a second folder has no
-    // use for it.
-    if (!m_thread.joinable()) {
-        // The thread starts with every signal blocked, so that a signal
-        // (a stop request, say) is always taken by the thread that runs the
-        // purge, as it would be without this one.
-        sigset_t all;
-        sigset_t old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
+}
+
+bool CListingPrefetch::StartThread()
+{
+    // The thread starts with every signal blocked, so that a signal (a stop
+    // request, say) is always taken by the thread that runs the purge, as it
+    // would be without this one.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
         m_thread = std::thread(&CListingPrefetch::ThreadMain, this);
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    } catch (const std::exception&) {
+        // Left without a thread; the caller goes on without one.
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return m_thread.joinable();
 }
 
 std::shared_ptr<CFolderListing> CListingPrefetch::Take(const CFolderListing& parent, std::string_view strName)

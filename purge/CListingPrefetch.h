@@ -41,7 +41,8 @@ public:
 
     // Begins preparing the subfolder strName of pParent, whose full path is
     // strPath. A preparation of another folder not yet taken is abandoned
-    // first; one of the same folder goes on.
+    // first; one of the same folder goes on. When the thread cannot be
+    // started, nothing is prepared, now or later.
     void Start(std::shared_ptr<const CFolderListing> pParent, std::string strName, std::string strPath);
 
     // The prepared listing of the subfolder strName of parent, waiting for it
@@ -56,6 +57,8 @@ public:
 private:
     enum class EState { idle, requested, working, done };
 
+    // FALSE when no thread could be started.
+    bool StartThread();
     void ThreadMain();
     // Runs on the thread: the listing, or nullptr when it failed or was
     // abandoned.
@@ -72,6 +75,7 @@ private:
     std::string m_strPath;
     std::shared_ptr<CFolderListing> m_pResult;
     std::atomic<bool> m_bAbandon{false};
+    bool m_bNoThread = false; // a thread could not be started: Start does nothing
     const std::atomic<int>* m_pnStop = nullptr;
     std::thread m_thread;
 };

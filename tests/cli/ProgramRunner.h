@@ -44,6 +44,7 @@ struct CChildSetup {
     EOutput nOutput = EOutput::file;
     std::optional<CLimit> descriptors;   // RLIMIT_NOFILE
     std::optional<rlim_t> nAddressSpace; // RLIMIT_AS, soft and hard
+    std::optional<rlim_t> nProcesses;    // RLIMIT_NPROC, soft and hard (root is not held to it)
     // Every other signal starts with its default action and unblocked.
     std::vector<int> ignoredSignals;
     // With EOutput::pipe: called with the child and all output read so far,
@@ -103,6 +104,9 @@ inline CProcessResult RunProgram(const std::vector<std::string>& args, const CCh
     struct rlimit addressSpace {};
     if (setup.nAddressSpace)
         addressSpace = {*setup.nAddressSpace, *setup.nAddressSpace};
+    struct rlimit processes {};
+    if (setup.nProcesses)
+        processes = {*setup.nProcesses, *setup.nProcesses};
 
     int nMaster = -1;
     int nSlave = -1;
@@ -149,6 +153,8 @@ inline CProcessResult RunProgram(const std::vector<std::string>& args, const CCh
         if (setup.descriptors && ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
             ::_exit(125);
         if (setup.nAddressSpace && ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            ::_exit(125);
+        if (setup.nProcesses && ::setrlimit(RLIMIT_NPROC, &processes) != 0)
             ::_exit(125);
         ::execve(strProgram.c_str(), argv.data(), envp.data());
         ::_exit(127);

@@ -1,7 +1,8 @@
 // The built vorlund-purge in surroundings that work against it: a working
 // directory that was removed, few descriptors, a reader that goes away, a
-// signal in the middle of a run, no memory left. Each is set up in the child
-// before exec, as a shell or a parent program would leave it.
+// signal in the middle of a run, no memory left, no second thread. Each is
+// set up in the child before exec, as a shell or a parent program would
+// leave it.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +117,36 @@ TEST_F(VorlundPurgeSurroundingsTest, ATreeDeeperThanTheSoftDescriptorLimitIsPurg
                   + " sub folders.");
     EXPECT_EQ(CountEnding(m_tree.List(), "f.1"), 0);
     EXPECT_EQ(CountEnding(m_tree.List(), "f.2"), kDepth);
+}
+
+// No second thread can be had (the user is at the process limit): the purge
+// reads every folder itself and does all its work, and prints what the run
+// without reading ahead prints.
+TEST_F(VorlundPurgeSurroundingsTest, WithoutASecondThreadEveryFolderIsReadByThePurgeItself)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root is not held to the process limit";
+    constexpr int kFolders = 5;
+    constexpr int kStems = 10;
+    MakeVersions(m_tree, kFolders, kStems);
+    CTempTree twin;
+    MakeVersions(twin, kFolders, kStems);
+    const std::string strTwin = fs::canonical(twin.Root()).native();
+    CChildSetup limited;
+    limited.nProcesses = 1;
+
+    const auto result = RunProgram({"-s", m_strRoot}, limited);
+    const auto reference = RunProgram({"-s", "--no-read-ahead", strTwin}, CChildSetup{});
+
+    EXPECT_EQ(result.nSignal, 0) << "killed by signal " << result.nSignal;
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    std::string strExpected = reference.strOut;
+    for (std::size_t nPos; (nPos = strExpected.find(strTwin)) != std::string::npos;)
+        strExpected.replace(nPos, strTwin.size(), m_strRoot);
+    EXPECT_EQ(result.strOut, strExpected);
+    EXPECT_EQ(CountEnding(m_tree.List(), ".1"), 0);
+    EXPECT_EQ(CountEnding(m_tree.List(), ".2"), kFolders * kStems);
 }
 
 // "vorlund-purge -s big | head -1": the reader goes away after the first
