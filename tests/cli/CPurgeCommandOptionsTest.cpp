@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliTestSupport.h"
+#include "tests/support/ReplaceAll.h"
 #include "tests/support/CTempTree.h"
 
 using cli_test::Lines;
@@ -174,10 +175,7 @@ TEST_F(PurgeCommandOptionsTest, NoReadAheadPurgesAsTheDefaultDoes)
 
     EXPECT_EQ(withoutIt.nExit, CPurgeCommand::kExitOk);
     EXPECT_EQ(withoutIt.strErr, "");
-    std::string strExpected = readingAhead.strOut;
-    for (std::size_t nPos; (nPos = strExpected.find(twin.Root())) != std::string::npos;)
-        strExpected.replace(nPos, twin.Root().size(), m_tree.Root());
-    EXPECT_EQ(withoutIt.strOut, strExpected);
+    EXPECT_EQ(withoutIt.strOut, ReplaceAll(readingAhead.strOut, twin.Root(), m_tree.Root()));
     EXPECT_EQ(m_tree.List(), (std::set<std::string>{"a.2", "sub/", "sub/b.2"}));
     EXPECT_EQ(twin.List(), m_tree.List());
 }

@@ -21,6 +21,7 @@
 #include "tests/cli/ProgramRunner.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReplaceAll.h"
 
 namespace fs = std::filesystem;
 
@@ -141,10 +142,7 @@ TEST_F(VorlundPurgeSurroundingsTest, WithoutASecondThreadEveryFolderIsReadByTheP
     EXPECT_EQ(result.nSignal, 0) << "killed by signal " << result.nSignal;
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
-    std::string strExpected = reference.strOut;
-    for (std::size_t nPos; (nPos = strExpected.find(strTwin)) != std::string::npos;)
-        strExpected.replace(nPos, strTwin.size(), m_strRoot);
-    EXPECT_EQ(result.strOut, strExpected);
+    EXPECT_EQ(result.strOut, ReplaceAll(reference.strOut, strTwin, m_strRoot));
     EXPECT_EQ(CountEnding(m_tree.List(), ".1"), 0);
     EXPECT_EQ(CountEnding(m_tree.List(), ".2"), kFolders * kStems);
 }

@@ -20,6 +20,7 @@
 #include "purge/CPurgeRun.h"
 #include "tests/purge/CThreadAwareFileSystem.h"
 #include "tests/purge/PurgeTestSupport.h"
+#include "tests/support/ReplaceAll.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ struct CRunResult {
     std::set<std::string> left;
     int nAheadCalls = 0;
 };
-
-std::string WithoutRoot(std::string strText, const std::string& strRoot)
-{
-    for (std::size_t nPos; (nPos = strText.find(strRoot)) != std::string::npos;)
-        strText.replace(nPos, strRoot.size(), "ROOT");
-    return strText;
-}
 
 // Builds a fresh tree, purges the rows (paths relative to its root, "" for
 // the root) with or without reading ahead, and reports what came of it.
@@ -64,7 +58,7 @@ CRunResult PurgeFreshTree(const std::function<void(const CTempTree&)>& build,
     run.SetOverlapped(bOverlapped);
     run.SetStopFlag(pnStop);
     run.Run(located);
-    return {WithoutRoot(log.GetText(), tree.Root()), tree.List(), fs.AheadCalls()};
+    return {ReplaceAll(log.GetText(), tree.Root(), "ROOT"), tree.List(), fs.AheadCalls()};
 }
 
 void Versions(const CTempTree& tree, const std::string& strStem)
