@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <limits>
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include "platform/CDescriptor.h"
 #include "platform/MountInfo.h"
-#include "platform/PathText.h"
 
 namespace {
 
@@ -50,9 +52,9 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view s)
 // Types the kernel reports through statfs that decide without mountinfo.
 // tmpfs is not among them: devtmpfs reports the same number, so the mount
 // table tells the two apart.
-std::string_view TypeFromMagic(long nMagic)
+std::string_view TypeFromMagic(unsigned long nMagic)
 {
-    switch (static_cast<unsigned long>(nMagic)) {
+    switch (nMagic) {
     case PROC_SUPER_MAGIC: return "proc";
     case SYSFS_MAGIC: return "sysfs";
     case DEVPTS_SUPER_MAGIC: return "devpts";
@@ -74,35 +76,93 @@ std::string_view TypeFromMagic(long nMagic)
     }
 }
 
+// What decides a drive type, as the system tells it for one file.
 struct CMountFacts {
-    std::string strFsType;
-    bool bRemovable = false;
+    unsigned long nMagic = 0; // statfs's f_type
+    dev_t nDev = 0;
+    UINT nMountId = 0;
+    bool bHasMountId = false;
 };
 
-// The type of the mount of device nDev that holds strRealPath. Several lines
-// can name one device (bind mounts); the deepest mount point above the path
-// is the one the path is on.
-bool FindMountType(dev_t nDev, const std::string& strRealPath, std::string& strFsType)
+// statx for an open file (nDirFd, "" and AT_EMPTY_PATH) or for a name alike.
+// It gives the mount id since Linux 5.8.
+bool ReadStatx(int nDirFd, const char* pszPath, int nFlags, CMountFacts& facts)
+{
+    struct statx stx {};
+    if (::statx(nDirFd, pszPath, nFlags | AT_STATX_DONT_SYNC, STATX_MNT_ID, &stx) != 0)
+        return false;
+    facts.nDev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    if ((stx.stx_mask & STATX_MNT_ID) != 0) {
+        facts.nMountId = static_cast<UINT>(stx.stx_mnt_id);
+        facts.bHasMountId = true;
+    }
+    return true;
+}
+
+// The mount id of the file open as nFd from /proc/self/fdinfo, where kernels
+// before 5.8 give it.
+void ReadFdInfoMountId(int nFd, CMountFacts& facts)
+{
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(nFd));
+    std::string strKey;
+    while (info >> strKey) {
+        if (strKey == "mnt_id:") {
+            facts.bHasMountId = static_cast<bool>(info >> facts.nMountId);
+            return;
+        }
+        info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+}
+
+bool GatherFolderFacts(int nFd, CMountFacts& facts)
+{
+    struct statfs sfs {};
+    if (::fstatfs(nFd, &sfs) != 0 || !ReadStatx(nFd, "", AT_EMPTY_PATH, facts))
+        return false;
+    facts.nMagic = static_cast<unsigned long>(sfs.f_type);
+    if (!facts.bHasMountId)
+        ReadFdInfoMountId(nFd, facts);
+    return true;
+}
+
+// The facts of strPath, or of its nearest existing parent. Asked by name, so
+// that a run out of descriptors can still be told where a location is.
+bool GatherPathFacts(std::string strPath, CMountFacts& facts)
+{
+    struct statfs sfs {};
+    for (;;) {
+        if (::statfs(strPath.c_str(), &sfs) == 0 && ReadStatx(AT_FDCWD, strPath.c_str(), 0, facts))
+            break;
+        if (strPath == "/")
+            return false;
+        std::size_t nSlash = strPath.find_last_of('/');
+        while (nSlash > 0 && strPath[nSlash - 1] == '/')
+            --nSlash;
+        strPath.resize(nSlash == 0 ? 1 : nSlash);
+        if (strPath.size() > 1 && strPath.back() == '/')
+            strPath.pop_back();
+    }
+    facts.nMagic = static_cast<unsigned long>(sfs.f_type);
+    if (!facts.bHasMountId) {
+        const CDescriptor file(::open(strPath.c_str(), O_PATH | O_CLOEXEC));
+        if (file.Get() >= 0)
+            ReadFdInfoMountId(file.Get(), facts);
+    }
+    return true;
+}
+
+// The type the mount table gives the mount nMountId; empty when it has no
+// such line.
+std::string FindMountType(UINT nMountId)
 {
     std::ifstream file("/proc/self/mountinfo");
     std::string strLine;
-    std::size_t nBestDepth = 0;
-    bool bFound = false;
     while (std::getline(file, strLine)) {
         CMountInfoEntry entry;
-        if (!ParseMountInfoLine(strLine, entry) || entry.nMajor != major(nDev) || entry.nMinor != minor(nDev))
-            continue;
-        const bool bHolds = IsAtOrBelow(strRealPath, entry.strMountPoint);
-        // A line of the device that is not above the path still names its
-        // type; one above the path, the deeper the better, names it surely.
-        const std::size_t nDepth = bHolds ? entry.strMountPoint.size() + 1 : 0;
-        if (!bFound || nDepth > nBestDepth) {
-            strFsType = entry.strFsType;
-            nBestDepth = nDepth;
-            bFound = true;
-        }
+        if (ParseMountInfoLine(strLine, entry) && entry.nMountId == nMountId)
+            return entry.strFsType;
     }
-    return bFound && !strFsType.empty();
+    return {};
 }
 
 bool ReadFlag(const std::string& strFile)
@@ -122,31 +182,15 @@ bool IsRemovableDevice(dev_t nDev)
     return ReadFlag(strBase + "/removable") || ReadFlag(strBase + "/../removable");
 }
 
-// The mount holding strPath, judged by its nearest existing parent.
-bool GatherMountFacts(std::string strPath, CMountFacts& facts)
+UINT ClassifyFacts(const CMountFacts& facts)
 {
-    struct statfs sfs {};
-    struct stat st {};
-    for (;;) {
-        if (::statfs(strPath.c_str(), &sfs) == 0 && ::stat(strPath.c_str(), &st) == 0)
-            break;
-        if (strPath == "/")
-            return false;
-        std::size_t nSlash = strPath.find_last_of('/');
-        while (nSlash > 0 && strPath[nSlash - 1] == '/')
-            --nSlash;
-        strPath.resize(nSlash == 0 ? 1 : nSlash);
-        if (strPath.size() > 1 && strPath.back() == '/')
-            strPath.pop_back();
-    }
-    std::string_view strMagicType = TypeFromMagic(sfs.f_type);
-    if (!strMagicType.empty())
-        facts.strFsType = strMagicType;
-    else if (const std::string strReal = RealPath(strPath);
-             !FindMountType(st.st_dev, strReal.empty() ? strPath : strReal, facts.strFsType))
-        facts.strFsType = static_cast<unsigned long>(sfs.f_type) == TMPFS_MAGIC ? "tmpfs" : "";
-    facts.bRemovable = IsRemovableDevice(st.st_dev);
-    return true;
+    std::string strFsType(TypeFromMagic(facts.nMagic));
+    if (strFsType.empty() && facts.bHasMountId)
+        strFsType = FindMountType(facts.nMountId);
+    // Without the mount table, the magic number is all there is.
+    if (strFsType.empty() && facts.nMagic == TMPFS_MAGIC)
+        strFsType = "tmpfs";
+    return CDriveClassifier::ClassifyMount(strFsType, IsRemovableDevice(facts.nDev));
 }
 
 } // namespace
@@ -173,7 +217,11 @@ UINT CDriveClassifier::GetDriveType(const std::string& strPath)
     if (strPath.empty() || strPath[0] != '/')
         return DRIVE_NO_ROOT_DIR;
     CMountFacts facts;
-    if (!GatherMountFacts(strPath, facts))
-        return DRIVE_UNKNOWN;
-    return ClassifyMount(facts.strFsType, facts.bRemovable);
+    return GatherPathFacts(strPath, facts) ? ClassifyFacts(facts) : DRIVE_UNKNOWN;
+}
+
+UINT CDriveClassifier::GetFolderDriveType(int nFolderFd)
+{
+    CMountFacts facts;
+    return GatherFolderFacts(nFolderFd, facts) ? ClassifyFacts(facts) : DRIVE_UNKNOWN;
 }

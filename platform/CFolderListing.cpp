@@ -31,10 +31,10 @@ BOOL IsUnlistableFolder(int nErrno)
     return nErrno == ENOENT || nErrno == EACCES || nErrno == EPERM || nErrno == ENOTDIR || nErrno == ELOOP;
 }
 
-CFolderHandle OpenHandle(CFileSystem& fs, int nDirFd, const char* pszName, bool bFollowLink)
+CFolderHandle OpenSubFolder(CFileSystem& fs, int nDirFd, const char* pszName)
 {
     int nFd = -1;
-    if (const int nError = fs.OpenFolder(nDirFd, pszName, bFollowLink, nFd)) {
+    if (const int nError = fs.OpenFolder(nDirFd, pszName, false, nFd)) {
         if (!IsUnlistableFolder(nError))
             CFileException::ThrowOsError(nError);
         return CFolderHandle();
@@ -51,12 +51,26 @@ CFolderListing::CFolderListing(CConstructKey, CFileSystem& fs, std::string strPa
         ReadEntries();
 }
 
-std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, std::string strPath)
+CFolderListing::CLocationHandle CFolderListing::OpenLocation(CFileSystem& fs, const std::string& strPath)
 {
-    CFolderHandle handle;
-    if (!strPath.empty() && strPath[0] == '/')
-        handle = OpenHandle(fs, AT_FDCWD, strPath.c_str(), true);
-    return std::make_shared<CFolderListing>(CConstructKey(), fs, std::move(strPath), std::move(handle));
+    CLocationHandle location;
+    if (strPath.empty() || strPath[0] != '/') {
+        location.nError = ENOENT;
+        return location;
+    }
+    int nFd = -1;
+    location.nError = fs.OpenFolder(AT_FDCWD, strPath.c_str(), true, nFd);
+    if (location.nError == 0)
+        location.handle = CFolderHandle(nFd);
+    return location;
+}
+
+std::shared_ptr<CFolderListing> CFolderListing::ListLocation(CFileSystem& fs, std::string strPath,
+                                                             CLocationHandle location)
+{
+    if (!location.handle.IsOpen() && location.nError != 0 && !IsUnlistableFolder(location.nError))
+        CFileException::ThrowOsError(location.nError);
+    return std::make_shared<CFolderListing>(CConstructKey(), fs, std::move(strPath), std::move(location.handle));
 }
 
 std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListing& parent,
@@ -65,7 +79,7 @@ std::shared_ptr<CFolderListing> CFolderListing::ListSubFolder(const CFolderListi
 {
     CFolderHandle handle;
     if (parent.m_handle.IsOpen())
-        handle = OpenHandle(parent.m_fs, parent.GetFd(), strName.c_str(), false);
+        handle = OpenSubFolder(parent.m_fs, parent.GetFd(), strName.c_str());
     return std::make_shared<CFolderListing>(CConstructKey(), parent.m_fs, std::move(strPath), std::move(handle));
 }
 

@@ -34,10 +34,25 @@ public:
     // read. What the purge learns about an entry later sits beside it.
     using CEntry = CDirEntry;
 
-    // Lists a location. Only an absolute path is opened: a relative one would
-    // depend on the working directory, so it is treated as unreadable. The
-    // last component may be a symbolic link; the user named it.
-    static std::shared_ptr<CFolderListing> ListLocation(CFileSystem& fs, std::string strPath);
+    // A location folder, opened once: whoever judges whether it may be
+    // purged judges this descriptor, and its listing reads the same one, so
+    // no swap of the name in between can change which folder is purged.
+    struct CLocationHandle {
+        CFolderHandle handle; // closed when the open failed
+        int nError = 0;       // the open's errno; 0 when handle is open
+    };
+
+    // Opens a location by its path. Only an absolute path is opened: a
+    // relative one would depend on the working directory, so it is treated
+    // as missing (ENOENT). The last component may be a symbolic link; the
+    // user named it.
+    static CLocationHandle OpenLocation(CFileSystem& fs, const std::string& strPath);
+
+    // Lists the location that location holds, opened from strPath, the text
+    // the listing's paths begin with. A location that could not be opened
+    // lists as empty or throws, by the open's errno, as described above.
+    static std::shared_ptr<CFolderListing> ListLocation(CFileSystem& fs, std::string strPath,
+                                                        CLocationHandle location);
 
     // Lists the subfolder strName of parent, opened through the parent's
     // descriptor without following a symbolic link. strPath is its full path.

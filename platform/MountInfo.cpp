@@ -66,6 +66,8 @@ BOOL ParseMountInfoLine(std::string_view strLine, CMountInfoEntry& entry)
     if (nSeparator + 1 >= fields.size())
         return false;
 
+    if (!ParseNumber(fields[0], entry.nMountId))
+        return false;
     const std::string_view strDevice = fields[2];
     const std::size_t nColon = strDevice.find(':');
     if (nColon == std::string_view::npos || !ParseNumber(strDevice.substr(0, nColon), entry.nMajor)

@@ -88,3 +88,9 @@ BOOL IsSystemLocation(const std::string& strPath)
         return false;
     return IsOperatingSystemPath(ResolvePath(strPath));
 }
+
+BOOL IsSystemFolder(int nFolderFd)
+{
+    const std::string strPath = DescriptorPath(nFolderFd);
+    return strPath.empty() || IsOperatingSystemPath(strPath);
+}

@@ -24,5 +24,14 @@ BOOL IsOperatingSystemPath(std::string_view strPath);
 // A relative path is returned as it is.
 std::string ResolvePath(const std::string& strPath);
 
-// IsOperatingSystemPath of the resolved absolute path; FALSE for a relative one.
+// IsOperatingSystemPath of the resolved absolute path; FALSE for a relative
+// one. By name: between this answer and an open of the same name, the name
+// may come to mean another folder. Only for a folder nobody opens (one that
+// is picked, not purged, or could not be opened).
 BOOL IsSystemLocation(const std::string& strPath);
+
+// IsOperatingSystemPath of the folder open as nFolderFd, wherever it is now:
+// the answer is about that folder, whatever its name has come to mean. TRUE
+// as well when its place cannot be told (see DescriptorPath): a folder that
+// cannot be placed is not safe to purge.
+BOOL IsSystemFolder(int nFolderFd);

@@ -109,25 +109,25 @@ CFolderPruner::CFolderPruner(CResultsLog& log, CFileSystem& fs, BOOL bDryRun)
 
 CFolderPruner::~CFolderPruner() = default;
 
-BOOL CFolderPruner::PurgeLocation()
+BOOL CFolderPruner::PurgeLocation(CFolderListing::CLocationHandle location)
 {
     m_setDroppedStems.clear();
     // A stop unwinds every scan with its groups: nothing of theirs is
     // removed or reported.
-    BOOL bResult = ScanFolder(m_strPath, m_bSubFolders);
+    BOOL bResult = ScanFolder(m_strPath, m_bSubFolders, std::move(location));
     m_setDroppedStems.clear();
     // Nothing prepared outlives its location (a stop can leave one behind).
     m_prefetch.Cancel();
     return bResult;
 }
 
-BOOL CFolderPruner::ScanFolder(std::string strFolder, BOOL bSubFolders)
+BOOL CFolderPruner::ScanFolder(std::string strFolder, BOOL bSubFolders, CFolderListing::CLocationHandle location)
 {
-    return GuardedScan(strFolder, bSubFolders, nullptr, {});
+    return GuardedScan(strFolder, bSubFolders, nullptr, {}, std::move(location));
 }
 
 BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
-                                std::string_view strName)
+                                std::string_view strName, CFolderListing::CLocationHandle location)
 {
     // The folder's groups outlive its scan until a failure has dropped them.
     CFolderGroups groups;
@@ -137,7 +137,7 @@ BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, 
         ~CPop() { vecScans.pop_back(); }
     } pop{m_vecScans};
     try {
-        return DoScanFolder(groups, strFolder, bSubFolders, pParent, strName);
+        return DoScanFolder(groups, strFolder, bSubFolders, pParent, strName, std::move(location));
     } catch (const CFileException& e) {
         ReportFileError(strFolder, e);
         DropGroups();
@@ -146,13 +146,14 @@ BOOL CFolderPruner::GuardedScan(const std::string& strFolder, BOOL bSubFolders, 
 }
 
 BOOL CFolderPruner::DoScanFolder(CFolderGroups& groups, const std::string& strFolder, BOOL bSubFolders,
-                                 const CFolderListing* pParent, std::string_view strName)
+                                 const CFolderListing* pParent, std::string_view strName,
+                                 CFolderListing::CLocationHandle location)
 {
     if (pParent && m_bOverlapped)
         groups.m_pListing = m_prefetch.Take(*pParent, strName);
     if (!groups.m_pListing)
         groups.m_pListing = pParent ? CFolderListing::ListSubFolder(*pParent, std::string(strName), strFolder)
-                                    : CFolderListing::ListLocation(m_fs, strFolder);
+                                    : CFolderListing::ListLocation(m_fs, strFolder, std::move(location));
     const CFolderListing& listing = *groups.m_pListing;
 
     CFileScan scan;

@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "platform/CFileSystem.h"
+#include "platform/CFolderListing.h"
 #include "platform/Types.h"
 #include "purge/CListingPrefetch.h"
 
 class CFileException;
-class CFolderListing;
 class CResultsLog;
 
 class CFolderPruner final {
@@ -49,13 +49,17 @@ public:
     CFolderPruner(const CFolderPruner&) = delete;
     CFolderPruner& operator=(const CFolderPruner&) = delete;
 
-    // Purges m_strPath, with its subfolders when m_bSubFolders. TRUE when the
-    // location's own scan completed, FALSE when a file error ended it.
-    BOOL PurgeLocation();
+    // Purges m_strPath, with its subfolders when m_bSubFolders, through
+    // location: the folder opened from m_strPath for this purge (see
+    // CFolderListing::OpenLocation), which the caller has judged. The name is
+    // never opened again; m_strPath only begins the paths the log shows.
+    // TRUE when the location's own scan completed, FALSE when a file error
+    // ended it.
+    BOOL PurgeLocation(CFolderListing::CLocationHandle location);
 
     // The guarded scan of a location folder: DoScanFolder with file errors
     // reported and pending groups dropped.
-    BOOL ScanFolder(std::string strFolder, BOOL bSubFolders);
+    BOOL ScanFolder(std::string strFolder, BOOL bSubFolders, CFolderListing::CLocationHandle location);
 
     // Writes the error line for e caught by the scan of strFolder.
     void ReportFileError(std::string strFolder, const CFileException& e);
@@ -82,12 +86,14 @@ public:
 private:
     class CFolderGroups;
 
-    // pParent == nullptr: strFolder is a location; otherwise the subfolder
-    // strName of pParent, whose full path is strFolder.
+    // pParent == nullptr: strFolder is a location, open as location;
+    // otherwise the subfolder strName of pParent, whose full path is
+    // strFolder, and location is not used.
     BOOL GuardedScan(const std::string& strFolder, BOOL bSubFolders, const CFolderListing* pParent,
-                     std::string_view strName);
+                     std::string_view strName, CFolderListing::CLocationHandle location = {});
     BOOL DoScanFolder(CFolderGroups& groups, const std::string& strFolder, BOOL bSubFolders,
-                      const CFolderListing* pParent, std::string_view strName);
+                      const CFolderListing* pParent, std::string_view strName,
+                      CFolderListing::CLocationHandle location);
     // FALSE when a stop ended the purge.
     BOOL PurgeGroups();
     void DropGroups();

@@ -94,20 +94,36 @@ BOOL CPurgeRun::IsStopRequested() const
     return m_pnStop && m_pnStop->load(std::memory_order_acquire) != 0;
 }
 
+UINT CPurgeRun::JudgeLocation(const std::string& strPath, const CFolderListing::CLocationHandle& location)
+{
+    // A UNC name is remote without asking; on Linux it is not an absolute
+    // path, so nothing was opened and the purger finds nothing there.
+    if (strPath.starts_with("\\\\"))
+        return DRIVE_REMOTE;
+    // The operating system's own folders are refused whatever drive holds
+    // them, however the location reached the list.
+    if (location.handle.IsOpen()) {
+        const UINT nType = m_classifier.GetFolderDriveType(location.handle.Get());
+        return IsSystemFolder(location.handle.Get()) ? DRIVE_SYSTEM_FOLDER : nType;
+    }
+    // Nothing is open, so nothing can be purged whatever the answer: the name
+    // only decides which lines the log gets, as it did before the open.
+    const UINT nType = m_classifier.GetDriveType(strPath);
+    return IsSystemLocation(strPath) ? DRIVE_SYSTEM_FOLDER : nType;
+}
+
 BOOL CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
 {
     pruner.m_strPath = row.strPath;
     pruner.m_bSubFolders = row.nCheck == 1;
     m_log.AddResultLine("Purging " + row.strPath, false);
 
-    // A UNC name is remote without asking; on Linux it is not an absolute
-    // path, so the purger finds nothing there.
-    UINT nType = row.strPath.starts_with("\\\\") ? DRIVE_REMOTE : m_classifier.GetDriveType(row.strPath);
-    // The operating system's own folders are refused whatever drive holds
-    // them, however the location reached the list.
-    if (IsSystemLocation(row.strPath))
-        nType = DRIVE_SYSTEM_FOLDER;
-    switch (nType) {
+    // The location is opened here, once; the refusal, the drive type and the
+    // purge all go by that descriptor. A check by name followed by an open by
+    // name would purge whatever the name meant by the time of the open: a
+    // folder swapped for a link to the system's libraries, say.
+    CFolderListing::CLocationHandle location = CFolderListing::OpenLocation(m_fs, row.strPath);
+    switch (JudgeLocation(row.strPath, location)) {
     case DRIVE_UNKNOWN:
     case DRIVE_NO_ROOT_DIR:
         m_log.AddErrorLine("Unable to check location type.");
@@ -118,7 +134,7 @@ BOOL CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
     case DRIVE_FIXED:
     case DRIVE_REMOTE:
     case DRIVE_RAMDISK:
-        pruner.PurgeLocation();
+        pruner.PurgeLocation(std::move(location));
         break;
     default:
         m_log.AddErrorLine("Purging of this location is not allowed.");

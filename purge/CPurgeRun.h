@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "purge/LocationEntry.h"
+#include "platform/CFolderListing.h"
 #include "platform/Types.h"
+#include "purge/LocationEntry.h"
 
 class CDriveClassifier;
 class CFileSystem;
@@ -52,6 +53,9 @@ public:
 private:
     // FALSE when the location was stopped before its end.
     BOOL PurgeRow(class CFolderPruner& pruner, const LocationEntry& row);
+    // The drive type the row's location is treated as, DRIVE_SYSTEM_FOLDER
+    // for a folder of the system itself.
+    UINT JudgeLocation(const std::string& strPath, const CFolderListing::CLocationHandle& location);
     BOOL IsStopRequested() const;
 
     CResultsLog& m_log;

@@ -18,6 +18,7 @@ class CFixedClassifier final : public CDriveClassifier {
 public:
     explicit CFixedClassifier(UINT nType) : m_nType(nType) {}
     UINT GetDriveType(const std::string&) override { return m_nType; }
+    UINT GetFolderDriveType(int) override { return m_nType; }
 
 private:
     UINT m_nType;

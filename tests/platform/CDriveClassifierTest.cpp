@@ -1,11 +1,13 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/CDriveClassifier.h"
+#include "platform/CFolderHandle.h"
 #include "platform/MountInfo.h"
 #include "tests/support/CTempTree.h"
 
@@ -71,12 +73,42 @@ TEST(CDriveClassifier, AsksTheMountTableWhenTheMagicNumberIsAmbiguous)
     if (strDevType.empty())
         GTEST_SKIP() << "no /dev mount on this machine";
     CDriveClassifier classifier;
+    const CFolderHandle dev(::open("/dev", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     EXPECT_EQ(classifier.GetDriveType("/dev"), CDriveClassifier::ClassifyMount(strDevType, false));
+    EXPECT_EQ(classifier.GetFolderDriveType(dev.Get()), CDriveClassifier::ClassifyMount(strDevType, false));
     if (strDevType == "devtmpfs") {
         EXPECT_EQ(classifier.GetDriveType("/dev"), DRIVE_PSEUDO);
         EXPECT_EQ(classifier.GetDriveType("/dev/null"), DRIVE_PSEUDO);
+        EXPECT_EQ(classifier.GetFolderDriveType(dev.Get()), DRIVE_PSEUDO);
     }
     if (!strTmpfsMount.empty()) {
         EXPECT_EQ(classifier.GetDriveType(strTmpfsMount), DRIVE_RAMDISK) << strTmpfsMount;
+        const CFolderHandle tmpfs(::open(strTmpfsMount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        EXPECT_EQ(classifier.GetFolderDriveType(tmpfs.Get()), DRIVE_RAMDISK) << strTmpfsMount;
     }
+}
+
+// An open folder is classified by the mount it is on, never by the name it
+// was opened by: a link in an ordinary folder to /proc opens a folder of proc.
+TEST(CDriveClassifier, ClassifiesAnOpenFolderByItsOwnMount)
+{
+    CTempTree tree;
+    tree.Symlink("/proc", "proc-link");
+    tree.Symlink("/sys/kernel", "sys-link");
+    CDriveClassifier classifier;
+    const struct {
+        std::string strOpened;
+        UINT nExpected;
+    } cases[] = {
+        {tree.Root(), classifier.GetDriveType(tree.Root())},
+        {tree.Path("proc-link"), DRIVE_PSEUDO},
+        {tree.Path("sys-link"), DRIVE_PSEUDO},
+        {"/proc/self", DRIVE_PSEUDO},
+    };
+    for (const auto& c : cases) {
+        const CFolderHandle folder(::open(c.strOpened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder.IsOpen()) << c.strOpened;
+        EXPECT_EQ(classifier.GetFolderDriveType(folder.Get()), c.nExpected) << c.strOpened;
+    }
+    EXPECT_EQ(classifier.GetFolderDriveType(-1), DRIVE_UNKNOWN);
 }

@@ -33,9 +33,15 @@ std::vector<std::string> Visit(CFileFind& find, BOOL bAny)
     return names;
 }
 
+// Opens the location, then lists it, as a purge does.
+std::shared_ptr<CFolderListing> ListPath(CFileSystem& fs, const std::string& strPath)
+{
+    return CFolderListing::ListLocation(fs, strPath, CFolderListing::OpenLocation(fs, strPath));
+}
+
 std::shared_ptr<CFolderListing> List(const CTempTree& tree)
 {
-    return CFolderListing::ListLocation(CFileSystem::Default(), tree.Root());
+    return ListPath(CFileSystem::Default(), tree.Root());
 }
 
 } // namespace
@@ -96,7 +102,7 @@ TEST(CFolderListing, UntypedEntriesKeepWhatTheirLookRevealedThroughTheSort)
     tree.Dir("d.1");
 
     CUntypedFileSystem fs(CFileSystem::Default(), "gone.1");
-    auto pListing = CFolderListing::ListLocation(fs, tree.Root());
+    auto pListing = ListPath(fs, tree.Root());
     const int nStatsWhileListing = fs.m_nStats;
     EXPECT_EQ(nStatsWhileListing, 7);
 
@@ -129,7 +135,7 @@ TEST(CFolderListing, UnlistableLocationsAreEmpty)
     tree.File("sub/a.1");
     for (std::string strPath : {tree.Path("missing"), tree.Path("file"), std::string("relative/sub"),
                                 std::string()})
-        EXPECT_EQ(CFolderListing::ListLocation(CFileSystem::Default(), strPath)->GetCount(), 0u) << strPath;
+        EXPECT_EQ(ListPath(CFileSystem::Default(), strPath)->GetCount(), 0u) << strPath;
 }
 
 TEST(CFolderListing, FollowsALinkedLocationButNeverALinkedSubfolder)
@@ -137,7 +143,7 @@ TEST(CFolderListing, FollowsALinkedLocationButNeverALinkedSubfolder)
     CTempTree tree;
     tree.File("real/a.1");
     tree.Symlink(tree.Path("real"), "link");
-    EXPECT_EQ(CFolderListing::ListLocation(CFileSystem::Default(), tree.Path("link"))->GetCount(), 1u);
+    EXPECT_EQ(ListPath(CFileSystem::Default(), tree.Path("link"))->GetCount(), 1u);
 
     auto pRoot = List(tree);
     EXPECT_EQ(CFolderListing::ListSubFolder(*pRoot, "link", tree.Path("link"))->GetCount(), 0u);
@@ -148,7 +154,7 @@ TEST(CFileFind, FilePathsJoinWithOneSeparator)
 {
     CTempTree tree;
     tree.File("a.1");
-    auto pSlash = CFolderListing::ListLocation(CFileSystem::Default(), tree.Root() + "/");
+    auto pSlash = ListPath(CFileSystem::Default(), tree.Root() + "/");
     CFileFind find;
     find.FindFile(pSlash);
     find.FindNextFile();

@@ -1,7 +1,13 @@
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/CFolderHandle.h"
+#include "platform/PathText.h"
 #include "platform/SystemFolders.h"
 #include "tests/support/CTempTree.h"
 
@@ -75,4 +81,65 @@ TEST(SystemFolders, FollowsLinksAndDotsBeforeJudging)
     // Relative paths have no place of their own; the run refuses them anyway.
     EXPECT_FALSE(IsSystemLocation("usr"));
     EXPECT_FALSE(IsSystemLocation(""));
+}
+
+namespace {
+
+CFolderHandle OpenFolder(const std::string& strPath)
+{
+    const int nFd = ::open(strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(nFd, 0) << strPath;
+    return CFolderHandle(nFd);
+}
+
+} // namespace
+
+// An open folder is judged where it is, whatever the name it was opened by
+// has come to mean since.
+TEST(SystemFolders, JudgesAnOpenFolderWhereItIsNow)
+{
+    CTempTree tree;
+    tree.Dir("work");
+    tree.Symlink("/usr", "usr-link");
+    tree.Symlink("/", "root-link");
+    tree.Symlink("/var/tmp", "tmp-link");
+    const struct {
+        std::string strOpened;
+        bool bSystem;
+    } cases[] = {
+        {tree.Path("work"), false},   {tree.Path("usr-link"), true}, {tree.Path("root-link"), true},
+        {tree.Path("tmp-link"), false}, {"/usr/lib", true},           {"/proc/self", true},
+    };
+    for (const auto& c : cases) {
+        const CFolderHandle folder = OpenFolder(c.strOpened);
+        EXPECT_EQ(IsSystemFolder(folder.Get()), c.bSystem) << c.strOpened;
+    }
+
+    // Opened as "work", then its name given to a link to /usr: the open
+    // folder is still the user's, the name is now the system's.
+    const CFolderHandle work = OpenFolder(tree.Path("work"));
+    ASSERT_EQ(::renameat2(AT_FDCWD, tree.Path("work").c_str(), AT_FDCWD, tree.Path("usr-link").c_str(),
+                          RENAME_EXCHANGE),
+              0);
+    EXPECT_FALSE(IsSystemFolder(work.Get()));
+    EXPECT_TRUE(IsSystemLocation(tree.Path("work")));
+    EXPECT_EQ(DescriptorPath(work.Get()), tree.Path("usr-link"));
+}
+
+// A folder whose place cannot be told is not taken for a safe one.
+TEST(SystemFolders, AFolderThatCannotBePlacedCountsAsTheSystems)
+{
+    CTempTree tree;
+    tree.Dir("gone");
+    const CFolderHandle gone = OpenFolder(tree.Path("gone"));
+    ASSERT_EQ(::rmdir(tree.Path("gone").c_str()), 0);
+    EXPECT_EQ(DescriptorPath(gone.Get()), "");
+    EXPECT_TRUE(IsSystemFolder(gone.Get()));
+    EXPECT_TRUE(IsSystemFolder(-1));
+
+    // A live folder whose name only looks like a removed one keeps its path.
+    tree.Dir("x (deleted)");
+    const CFolderHandle live = OpenFolder(tree.Path("x (deleted)"));
+    EXPECT_EQ(DescriptorPath(live.Get()), tree.Path("x (deleted)"));
+    EXPECT_FALSE(IsSystemFolder(live.Get()));
 }

@@ -127,7 +127,7 @@ TEST_F(PurgeTest, DeletionRules)
         CResultsLog log;
         CFolderPruner pruner(log);
         pruner.m_strPath = tree.Root();
-        EXPECT_TRUE(pruner.PurgeLocation());
+        EXPECT_TRUE(PurgeOpened(pruner));
         EXPECT_EQ(tree.List(), c.remaining);
 
         std::vector<std::string> expected;
@@ -220,7 +220,7 @@ TEST_F(PurgeTest, MissingAndUnreadableFoldersAreSilent)
             CFolderPruner pruner(log, fs);
             pruner.m_strPath = tree.Root();
             pruner.m_bSubFolders = true;
-            EXPECT_TRUE(pruner.PurgeLocation());
+            EXPECT_TRUE(PurgeOpened(pruner, fs));
             EXPECT_EQ(log.m_nErrors, 0u);
             // A listing cut short by a silent reason still serves what it read.
             EXPECT_EQ(tree.Exists("locked/a.1"), !bAtRead);
@@ -257,7 +257,7 @@ TEST_F(PurgeTest, FolderThatFailsToListForAnyOtherReasonIsAnError)
         CFolderPruner pruner(log, fs);
         pruner.m_strPath = tree.Root();
         pruner.m_bSubFolders = true;
-        EXPECT_TRUE(pruner.PurgeLocation());
+        EXPECT_TRUE(PurgeOpened(pruner, fs));
         EXPECT_EQ(LogLines(log), (std::vector<std::string>{
                                      "checking " + tree.Path("m"),
                                      "ERROR: " + std::string(c.pszCause) + " checking " + tree.Path("m") + " ",
@@ -415,7 +415,7 @@ TEST_F(PurgeTest, InjectedRemovalFailuresGiveTheirCauses)
         CFaultyFileSystem fs("a.2", c.nErrno);
         CFolderPruner pruner(log, fs);
         pruner.m_strPath = tree.Root();
-        EXPECT_FALSE(pruner.PurgeLocation());
+        EXPECT_FALSE(PurgeOpened(pruner, fs));
         EXPECT_EQ(LogLines(log),
                   (std::vector<std::string>{"ERROR: " + std::string(c.pszCause) + " checking " + tree.Root() + " "}));
         // a.1 went before the failure: it stays gone and counted.
@@ -559,7 +559,7 @@ TEST_F(PurgeTest, CountersDoNotWrapAt32Bits)
     pruner.m_nSubFolders = 0xffffffff;
     pruner.m_strPath = R();
     pruner.m_bSubFolders = true;
-    pruner.PurgeLocation();
+    PurgeOpened(pruner);
     EXPECT_EQ(std::to_string(pruner.m_nFilesDeleted), "2147483648");
     EXPECT_EQ(std::to_string(pruner.m_nSubFolders), "4294967296");
 }

@@ -17,7 +17,7 @@ TEST(ListingPrefetch, HandsOverOnlyTheFolderAskedForAndOnlyOnce)
     tree.File("x/readme");
     tree.File("y/b.1");
     CThreadAwareFileSystem fs;
-    const auto pParent = CFolderListing::ListLocation(fs, tree.Root());
+    const auto pParent = CFolderListing::ListLocation(fs, tree.Root(), CFolderListing::OpenLocation(fs, tree.Root()));
     CListingPrefetch prefetch;
 
     // Another folder than the one read ahead: nothing, and what was read is

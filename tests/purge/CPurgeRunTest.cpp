@@ -1,4 +1,7 @@
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -7,17 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileSystemWrapper.h"
 #include "purge/CPurgeRun.h"
 #include "purge/CPurgeRunView.h"
 #include "tests/purge/PurgeTestSupport.h"
+#include "tests/support/LibraryFolder.h"
 
 namespace {
 
 constexpr CTime T = 1'600'000'000;
 
-// Drive types by path; everything else is fixed.
+// Drive types by path; everything else is fixed. An open folder has the type
+// of the path that names the same folder now.
 class CFakeClassifier final : public CDriveClassifier {
 public:
     UINT GetDriveType(const std::string& strPath) override
@@ -25,6 +33,20 @@ public:
         m_asked.push_back(strPath);
         auto it = m_types.find(strPath);
         return it != m_types.end() ? it->second : DRIVE_FIXED;
+    }
+    UINT GetFolderDriveType(int nFolderFd) override
+    {
+        struct stat folder {};
+        EXPECT_EQ(::fstat(nFolderFd, &folder), 0);
+        for (const auto& [strPath, nType] : m_types) {
+            struct stat st {};
+            if (::stat(strPath.c_str(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino) {
+                m_asked.push_back(strPath);
+                return nType;
+            }
+        }
+        m_asked.push_back("an open folder");
+        return DRIVE_FIXED;
     }
     std::map<std::string, UINT> m_types;
     std::vector<std::string> m_asked;
@@ -224,6 +246,149 @@ TEST_F(PurgeRunTest, SystemFoldersAreRefusedEvenThroughALink)
                            "Would delete 1 files from 4 folders.",
                            "3 error(s) reported.",
                        }));
+}
+
+namespace {
+
+// Exchanges the location with a symbolic link to the system's libraries the
+// first time the location is opened, just before or just after the open: a
+// neighbour who can write the location's parent folder racing the run. It
+// removes nothing itself, whatever it is asked.
+class CSwappingFileSystem final : public CFileSystemWrapper {
+public:
+    CSwappingFileSystem(std::string strLocation, std::string strLink, bool bAfterOpen)
+        : CFileSystemWrapper(CFileSystem::Default()),
+          m_strLocation(std::move(strLocation)),
+          m_strLink(std::move(strLink)),
+          m_bAfterOpen(bAfterOpen)
+    {
+    }
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
+    {
+        const bool bSwapNow = nDirFd == AT_FDCWD && m_strLocation == pszName && !m_bSwapped;
+        if (bSwapNow && !m_bAfterOpen)
+            Swap();
+        const int nError = m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+        if (bSwapNow && m_bAfterOpen)
+            Swap();
+        return nError;
+    }
+    int RemoveEntry(int, const char*) override { return EPERM; }
+    void Swap()
+    {
+        ASSERT_EQ(::renameat2(AT_FDCWD, m_strLocation.c_str(), AT_FDCWD, m_strLink.c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+        m_bSwapped = !m_bSwapped;
+    }
+    bool IsSwapped() const { return m_bSwapped; }
+
+private:
+    std::string m_strLocation;
+    std::string m_strLink;
+    bool m_bAfterOpen;
+    bool m_bSwapped = false;
+};
+
+} // namespace
+
+// Whatever the location's name means by the time of a check, the folder the
+// run judges is the folder it lists: swapped for a link to the libraries
+// before the open, the libraries are refused; swapped after it, the folder
+// that was opened is purged, and nothing of the libraries is named.
+TEST_F(PurgeRunTest, TheFolderJudgedIsTheFolderPurged)
+{
+    m_tree.File("loc/a.1", T);
+    m_tree.File("loc/a.2", T + 1);
+    m_tree.Symlink(LibraryFolder(), "swap");
+    const std::string strLoc = R("loc");
+    const struct {
+        bool bAfterOpen;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false,
+         {"Purging " + strLoc, "ERROR: Purging of this location is not allowed.", "",
+          "Would delete 0 files from 1 folders.", "1 error(s) reported."}},
+        {true,
+         {"Purging " + strLoc, "Would delete " + strLoc + "/a.1", "Would purge 1 files for " + strLoc + "/a .", "",
+          "Would delete 1 files from 1 folders."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bAfterOpen ? "swapped after the open" : "swapped before the open");
+        CSwappingFileSystem fs(strLoc, R("swap"), c.bAfterOpen);
+        CDriveClassifier classifier;
+        CPurgeRun run(m_log, classifier, fs, true);
+        run.Run({{strLoc, 0}});
+        ASSERT_TRUE(fs.IsSwapped());
+        fs.Swap();
+        EXPECT_EQ(Lines(), c.lines);
+    }
+    EXPECT_EQ(m_tree.List(), (std::set<std::string>{"loc/", "loc/a.1", "loc/a.2", "swap"}));
+}
+
+namespace {
+
+// Fails the open of one location with an error a real disk gives only rarely.
+class CFailingOpenFileSystem final : public CFileSystemWrapper {
+public:
+    CFailingOpenFileSystem(std::string strPath, int nErrno)
+        : CFileSystemWrapper(CFileSystem::Default()), m_strPath(std::move(strPath)), m_nErrno(nErrno)
+    {
+    }
+    int OpenFolder(int nDirFd, const char* pszName, bool bFollowLink, int& nFd) override
+    {
+        if (nDirFd == AT_FDCWD && m_strPath == pszName)
+            return m_nErrno;
+        return m_target.OpenFolder(nDirFd, pszName, bFollowLink, nFd);
+    }
+
+private:
+    std::string m_strPath;
+    int m_nErrno;
+};
+
+} // namespace
+
+// A location that cannot be opened has nothing to purge; which lines it gets
+// is decided by its name: none for a folder that is not there or not a
+// folder, the refusal for a place of the system, the two lines for a path
+// without a root, and the error line of any other failure to open.
+TEST_F(PurgeRunTest, ALocationThatCannotBeOpenedIsJudgedByItsName)
+{
+    m_tree.File("file");
+    m_tree.File("w/a.1", T);
+    m_tree.File("w/a.2", T + 1);
+    const std::string strUnknown =
+        "ERROR: Check that your have fully specified the location (e.g. 'c:\\location') and that it is available.";
+    const struct {
+        std::string strPath;
+        int nOpenErrno; // injected; 0: the real open's answer
+        std::vector<std::string> lines;
+    } cases[] = {
+        {R("gone"), 0, {"Purging " + R("gone"), ""}},
+        {R("file"), 0, {"Purging " + R("file"), ""}},
+        {"/usr/nonexistent", 0, {"Purging /usr/nonexistent", "ERROR: Purging of this location is not allowed.", ""}},
+        {"data", 0, {"Purging data", "ERROR: Unable to check location type.", strUnknown, ""}},
+        {R("w"), EMFILE,
+         {"Purging " + R("w"),
+          "ERROR: 4, 24, 'The permitted number of open files was\texceeded.' checking " + R("w") + " ", ""}},
+        {R("w"), EIO, {"Purging " + R("w"), "ERROR: 10, 5, 'There was a hardware error.' checking " + R("w") + " ", ""}},
+        {R("w"), EACCES, {"Purging " + R("w"), ""}},
+        {"/usr/lib", EMFILE, {"Purging /usr/lib", "ERROR: Purging of this location is not allowed.", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strPath + " " + std::to_string(c.nOpenErrno));
+        CFailingOpenFileSystem fs(c.strPath, c.nOpenErrno);
+        CDriveClassifier classifier;
+        CResultsLog log;
+        CPurgeRun run(log, classifier, c.nOpenErrno != 0 ? static_cast<CFileSystem&>(fs) : CFileSystem::Default());
+        run.Run({{c.strPath, 0}});
+        std::vector<std::string> lines = LogLines(log);
+        lines.pop_back(); // the summary, and the error count when there is one
+        if (log.m_nErrors > 0)
+            lines.pop_back();
+        EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_TRUE(m_tree.Exists("w/a.1"));
 }
 
 namespace {

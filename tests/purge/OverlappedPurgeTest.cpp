@@ -29,6 +29,7 @@ constexpr CTime T = 1'600'000'000;
 class CFixedClassifier final : public CDriveClassifier {
 public:
     UINT GetDriveType(const std::string&) override { return DRIVE_FIXED; }
+    UINT GetFolderDriveType(int) override { return DRIVE_FIXED; }
 };
 
 struct CRunResult {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CFileSystem.h"
+#include "platform/CFolderListing.h"
 #include "purge/CFolderPruner.h"
 #include "results/CResultsLog.h"
 #include "tests/support/CTempTree.h"
@@ -26,6 +27,12 @@ inline std::vector<std::string> LogLines(const CResultsLog& log)
     return lines;
 }
 
+// Opens the purger's location as the purge run does, then purges it.
+inline BOOL PurgeOpened(CFolderPruner& pruner, CFileSystem& fs = CFileSystem::Default())
+{
+    return pruner.PurgeLocation(CFolderListing::OpenLocation(fs, pruner.m_strPath));
+}
+
 class PurgeTest : public ::testing::Test {
 protected:
     // Purges one location with a fresh purger; returns PurgeLocation's result.
@@ -35,7 +42,7 @@ protected:
         CFolderPruner pruner(m_log, fs, bDryRun);
         pruner.m_strPath = strPath;
         pruner.m_bSubFolders = bSubFolders;
-        BOOL bResult = pruner.PurgeLocation();
+        BOOL bResult = PurgeOpened(pruner, fs);
         m_nFilesDeleted = pruner.m_nFilesDeleted;
         m_nSubFolders = pruner.m_nSubFolders;
         return bResult;
