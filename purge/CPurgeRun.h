@@ -4,8 +4,12 @@
 // bold summary and, when errors occurred, the bold error count.
 //
 // Each location is classified first: fixed, removable, remote and RAM drives
-// are purged; CD-ROMs and every other type are refused with one error line; a
-// path without a root or on an unknown drive gets two error lines.
+// are purged; CD-ROMs, the system's own folders and every other type are
+// refused with one error line; a path without a root or on an unknown drive
+// gets two error lines. The location is opened once, before it is judged,
+// and the refusal, the drive type and the purge all go by that one open
+// folder, never by its name again. A location that cannot be opened is
+// judged by its name, which decides its lines only: nothing is purged there.
 //
 // A stop flag, when set, is polled before each location, before each entry
 // of a folder scan and before each removal: once it reads non-zero the run

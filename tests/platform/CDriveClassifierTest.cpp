@@ -83,7 +83,9 @@ TEST(CDriveClassifier, AsksTheMountTableWhenTheMagicNumberIsAmbiguous)
     }
     if (!strTmpfsMount.empty()) {
         EXPECT_EQ(classifier.GetDriveType(strTmpfsMount), DRIVE_RAMDISK) << strTmpfsMount;
-        const CFolderHandle tmpfs(::open(strTmpfsMount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // O_PATH: a mount point the user may not read is still asked.
+        const CFolderHandle tmpfs(::open(strTmpfsMount.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(tmpfs.IsOpen()) << strTmpfsMount;
         EXPECT_EQ(classifier.GetFolderDriveType(tmpfs.Get()), DRIVE_RAMDISK) << strTmpfsMount;
     }
 }
