@@ -48,9 +48,10 @@ public:
     // user named it.
     static CLocationHandle OpenLocation(CFileSystem& fs, const std::string& strPath);
 
-    // Lists the location that location holds, opened from strPath, the text
-    // the listing's paths begin with. A location that could not be opened
-    // lists as empty or throws, by the open's errno, as described above.
+    // Lists the folder that location holds, opened from strPath; strPath is
+    // the text the listing's paths begin with. A location that could not be
+    // opened lists as empty or throws, by the open's errno, as described
+    // above.
     static std::shared_ptr<CFolderListing> ListLocation(CFileSystem& fs, std::string strPath,
                                                         CLocationHandle location);
 
