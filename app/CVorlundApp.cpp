@@ -43,6 +43,7 @@ CVorlundApp::CVorlundApp(std::string strExePath, std::vector<std::string> args,
       m_strAppTitle(strExePath.substr(BaseNameStart(strExePath))),
       m_strHelpFilePath(HelpFilePathOf(strExePath)),
       m_strCmdLine(JoinArguments(args)),
+      m_args(std::move(args)),
       m_fnRunMainDialog(std::move(fnRunMainDialog))
 {
 }
@@ -57,9 +58,10 @@ BOOL CVorlundApp::InitInstance()
 {
     // A start with -Embedding is never also an automated one, so the second
     // switch is neither looked for nor taken out of the text then.
-    m_bEmbedded = FindAndRemoveSwitch(m_strCmdLine, "Embedding");
+    m_bEmbedded = FindAndRemoveSwitch(m_args, "Embedding");
     if (!m_bEmbedded)
-        m_bAutomated = FindAndRemoveSwitch(m_strCmdLine, "Automation");
+        m_bAutomated = FindAndRemoveSwitch(m_args, "Automation");
+    m_strCmdLine = JoinArguments(m_args);
     m_bUserControl = IsUserStart();
 
     if (!IsUserStart()) {

@@ -10,7 +10,8 @@
 //   runner given at construction. It always returns FALSE: there is no
 //   message loop after the dialog, so the program ends either way.
 // - The start switches are "-Embedding" and, only when that is absent,
-//   "-Automation" (see FindAndRemoveSwitch for how they are found).
+//   "-Automation", each only as a whole argument (see FindAndRemoveSwitch);
+//   the command line is the other arguments joined by JoinArguments.
 // - Started with either switch, the program serves automation clients on the
 //   session bus (RegisterFactoryRunning) before the help file check; without
 //   a bus, or with the name taken, it ends there, quietly: nobody is there to
@@ -63,8 +64,8 @@ public:
     // The executable's base name, extension included: the caption of every
     // message box.
     const std::string& GetAppTitle() const { return m_strAppTitle; }
-    // The arguments joined by JoinArguments, less the switches InitInstance()
-    // found.
+    // The arguments joined by JoinArguments; from InitInstance() on, less
+    // the switch arguments it found.
     const std::string& GetCommandLine() const { return m_strCmdLine; }
     BOOL IsEmbedded() const { return m_bEmbedded; }
     BOOL IsAutomated() const { return m_bAutomated; }
@@ -107,6 +108,7 @@ private:
     std::string m_strAppTitle;
     std::string m_strHelpFilePath;
     std::string m_strCmdLine;
+    std::vector<std::string> m_args;
     std::function<void(CVorlundApp&)> m_fnRunMainDialog;
     BOOL m_bEmbedded = false;
     BOOL m_bAutomated = false;

@@ -143,13 +143,20 @@ TEST(CVorlundAppTest, StartSwitchesAreRecordedAndTakenOut)
     } cases[] = {
         {{}, "", false, false},
         {{"-Automation"}, "", false, true},
-        {{"-Automation", "/tmp/x"}, " /tmp/x", false, true},
+        {{"-Automation", "/tmp/x"}, "/tmp/x", false, true},
+        {{"/tmp/x", "-Embedding"}, "/tmp/x", true, false},
         // Embedding is looked for first, wherever it stands; Automation is
         // then not looked for at all and stays in the text.
-        {{"-Embedding", "-Automation"}, " -Automation", true, false},
-        {{"-Automation", "-Embedding"}, "-Automation ", true, false},
+        {{"-Embedding", "-Automation"}, "-Automation", true, false},
+        {{"-Automation", "-Embedding"}, "-Automation", true, false},
         {{"-embedding"}, "-embedding", false, false},
         {{"/Embedding", "/home/ann/My Files"}, "/Embedding /home/ann/My Files", false, false},
+        // A switch's name inside a folder is the folder's: a user start
+        // with the folder exactly as given.
+        {{"/data/proj-Automation"}, "/data/proj-Automation", false, false},
+        {{"/data/x-Embedding"}, "/data/x-Embedding", false, false},
+        {{"-Automation", "/data/proj-Automation"}, "/data/proj-Automation", false, true},
+        {{"/data/My -Embedding Files"}, "/data/My -Embedding Files", false, false},
     };
     const CTempTree tree;
     tree.File("vorlund.HLP");
