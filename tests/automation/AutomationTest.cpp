@@ -236,6 +236,41 @@ TEST_F(AutomationTest, OnlyTheFirstClientIsServedAndOnlyReleaseIsAnswered)
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 
+// Another connection on the bus cannot let go of what the first client holds,
+// whether it names the interface or not; the holder's own call without the
+// interface ends the program as Release() does.
+TEST_F(AutomationTest, OnlyTheHolderCanReleaseTheProxy)
+{
+    CInstance instance = StartEmbedded(m_tree);
+    ASSERT_FALSE(instance.strUnique.isEmpty());
+    const QDBusConnection holder = QDBusConnection::sessionBus();
+    QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));
+    ASSERT_TRUE(stranger.isConnected());
+    ASSERT_EQ(ProxyPathOf(CreateInstance(holder, instance.strUnique)), kProxyPath);
+
+    const QString strBusy = QString::fromLatin1(CAutomationServer::kBusyError);
+    for (const QString& strInterface : {QString::fromLatin1(CAutomationServer::kObjectInterface), QString()}) {
+        SCOPED_TRACE("interface '" + strInterface.toStdString() + "'");
+        EXPECT_EQ(Call(stranger, instance.strUnique, kProxyPath, strInterface, QStringLiteral("Release")).errorName(),
+                  strBusy);
+        // Still there for its holder, and the program with it.
+        const QDBusMessage introspection = Call(holder, instance.strUnique, kProxyPath,
+                                                QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                QStringLiteral("Introspect"));
+        ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage) << introspection.errorName().toStdString();
+        EXPECT_TRUE(introspection.arguments().front().toString().contains(QStringLiteral("Vorlund.Object")));
+        EXPECT_TRUE(instance.pProgram->IsRunning());
+    }
+    EXPECT_EQ(ProxyPathOf(CreateInstance(holder, instance.strUnique)), kProxyPath);
+
+    const QDBusMessage reply = Call(holder, instance.strUnique, kProxyPath, QString(), QStringLiteral("Release"));
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorName().toStdString();
+    ASSERT_TRUE(instance.pProgram->WaitForExit());
+    EXPECT_EQ(instance.pProgram->GetExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(instance.pProgram->GetExitCode(), 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+}
+
 TEST_F(AutomationTest, AClientLeavingTheBusReleasesWhatItCreated)
 {
     CInstance instance = StartEmbedded(m_tree);
