@@ -65,10 +65,11 @@ BOOL CVorlundApp::InitInstance()
     m_bUserControl = IsUserStart();
 
     if (!IsUserStart()) {
-        // Started by the bus for a client: without the bus there is nothing
-        // to do, and no one to tell.
+        // Nobody is told when no client can be served (no bus, or the name
+        // already someone's); the window comes up as started and, since no
+        // client will ever hold it, it is the user's to close.
         if (!RegisterFactoryRunning())
-            return false;
+            m_bUserControl = true;
     } else {
         UpdateRegistration();
     }
@@ -98,8 +99,13 @@ void CVorlundApp::Unlock()
 
 BOOL CVorlundApp::RegisterFactoryRunning()
 {
+    return RegisterFactoryRunningOn(QDBusConnection::sessionBus());
+}
+
+BOOL CVorlundApp::RegisterFactoryRunningOn(const QDBusConnection& bus)
+{
     m_pAutomationServer = std::make_unique<CAutomationServer>(
-        QDBusConnection::sessionBus(), [this]() -> std::unique_ptr<QObject> {
+        bus, [this]() -> std::unique_ptr<QObject> {
             if (m_pMainWnd == nullptr)
                 return nullptr;
             return std::make_unique<CVorlundDlgAutoProxy>(*this);

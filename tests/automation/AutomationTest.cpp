@@ -1,7 +1,8 @@
 // Automation clients against the real program on a private session bus:
 // creating and releasing the proxy, single use, clients that leave, start by
-// activation, user starts, and starts without a bus. Two cases run the
-// program's side in this process, where the dialog can be pressed.
+// activation, user starts, and starts without a bus (those on an X server of
+// their own, to see the window). Two cases run the program's side in this
+// process, where the dialog can be pressed.
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -105,10 +106,17 @@ QString ProxyPathOf(const QDBusMessage& reply)
 class CProgram final {
 public:
     // strBusAddress: the session bus to use instead of the test's.
-    CProgram(const CTempTree& tree, const QStringList& args, const QString& strBusAddress = {})
+    // strDisplay: the X display to show the window on instead of none.
+    CProgram(const CTempTree& tree, const QStringList& args, const QString& strBusAddress = {},
+             const QString& strDisplay = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (strDisplay.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), strDisplay);
+        }
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(tree.Path("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(tree.Path("data")));
         if (!strBusAddress.isEmpty())
@@ -116,6 +124,8 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VORLUND_PROGRAM), args);
+        m_process.waitForStarted(kTimeoutMs);
+        m_nPid = m_process.processId();
     }
     ~CProgram()
     {
@@ -128,6 +138,8 @@ public:
     CProgram& operator=(const CProgram&) = delete;
 
     QProcess& Process() { return m_process; }
+    // The process's id, kept after it has ended.
+    qint64 GetPid() const { return m_nPid; }
     BOOL WaitForExit() { return WaitFor([this] { return m_process.state() == QProcess::NotRunning; }); }
     BOOL IsRunning() const { return m_process.state() != QProcess::NotRunning; }
     QProcess::ExitStatus GetExitStatus() const { return m_process.exitStatus(); }
@@ -135,6 +147,61 @@ public:
 
 private:
     QProcess m_process;
+    qint64 m_nPid = 0;
+};
+
+// A private X server for the cases that must see the window itself.
+class CXServer final {
+public:
+    CXServer()
+    {
+        // The server picks a free display and writes its number when it is
+        // ready for clients.
+        m_process.start(QStringLiteral(VORLUND_XVFB), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        WaitFor([this] {
+            m_process.waitForReadyRead(20);
+            m_output += m_process.readAllStandardOutput();
+            return m_output.contains('\n') || m_process.state() == QProcess::NotRunning;
+        });
+        if (m_output.contains('\n'))
+            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(m_output.trimmed());
+    }
+    ~CXServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(kTimeoutMs))
+            m_process.kill();
+    }
+    CXServer(const CXServer&) = delete;
+    CXServer& operator=(const CXServer&) = delete;
+
+    // "" when the server did not start.
+    const QString& GetDisplay() const { return m_strDisplay; }
+
+    // Runs xdotool on this display; its standard output, trimmed, or
+    // "failed: ..." when it did not end well in time.
+    QString XDoTool(const QStringList& args) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(VORLUND_XDOTOOL), args);
+        if (!tool.waitForFinished(kTimeoutMs)) {
+            tool.kill();
+            tool.waitForFinished();
+            return QStringLiteral("failed: timed out");
+        }
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return QStringLiteral("failed: ") + QString::fromLocal8Bit(tool.readAllStandardError());
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    QString m_strDisplay;
 };
 
 // A started automation instance and its unique name on the bus.
@@ -354,10 +421,14 @@ TEST_F(AutomationTest, AUserStartRewritesTheServiceFileAndNeverTakesTheName)
     EXPECT_FALSE(HasOwner(kName));
 }
 
-// An automated start with no bus to serve on ends at once, quietly (a
-// message box would keep it up); a user start goes on as ever.
-TEST_F(AutomationTest, WithoutTheBusOnlyAUserStartGoesOn)
+// An automated start that cannot serve on the bus (none there, or the name
+// someone else's) says nothing and comes up as started, its window showing
+// the folder it was given; no client can hold it, so the user closes it and
+// that ends it like a user start: the list saved, status 0.
+TEST_F(AutomationTest, WithoutTheBusTheWindowIsTheUsers)
 {
+    const CXServer server;
+    ASSERT_FALSE(server.GetDisplay().isEmpty()) << "Xvfb did not start";
     const QString strNoBus = QStringLiteral("unix:path=") + QString::fromStdString(m_tree.Path("no-bus"));
     // Another program holding the name leaves none to take.
     const QString strTaken = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
@@ -366,30 +437,56 @@ TEST_F(AutomationTest, WithoutTheBusOnlyAUserStartGoesOn)
 
     const struct {
         const char* pszWhat;
-        QStringList args;
+        const char* pszSwitch;
         QString strBus;
-        BOOL bRuns;
     } cases[] = {
-        {"embedding, no bus", {QStringLiteral("-Embedding")}, strNoBus, false},
-        {"automation, no bus", {QStringLiteral("-Automation")}, strNoBus, false},
-        {"embedding, name taken", {QStringLiteral("-Embedding")}, strTaken, false},
-        {"user, no bus", {}, strNoBus, true},
+        {"embedding, no bus", "-Embedding", strNoBus},
+        {"automation, no bus", "-Automation", strNoBus},
+        {"embedding, name taken", "-Embedding", strTaken},
+        {"automation, name taken", "-Automation", strTaken},
+        {"user, no bus", nullptr, strNoBus},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         const CTempTree tree;
-        CProgram program(tree, c.args, c.strBus);
-        if (c.bRuns) {
-            EXPECT_TRUE(WaitFor([&] { return tree.Exists("data/dbus-1/services/Vorlund.Application.service"); }));
-            QTest::qWait(300);
-            EXPECT_TRUE(program.IsRunning());
-        } else {
-            ASSERT_TRUE(program.WaitForExit());
-            EXPECT_EQ(program.GetExitStatus(), QProcess::NormalExit);
-            EXPECT_NE(program.GetExitCode(), 0);
-            EXPECT_FALSE(tree.Exists("data"));
-            EXPECT_FALSE(tree.Exists("config"));
-        }
+        tree.Dir("folder");
+        QStringList args{QString::fromStdString(tree.Path("folder"))};
+        if (c.pszSwitch != nullptr)
+            args.prepend(QString::fromLatin1(c.pszSwitch));
+        CProgram program(tree, args, c.strBus, server.GetDisplay());
+
+        // The main window, mapped (the toolkit's unmapped leader window
+        // bears the same name).
+        QString strWindow;
+        WaitFor([&] {
+            strWindow = server.XDoTool({QStringLiteral("search"), QStringLiteral("--all"),
+                                        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                        QString::number(program.GetPid()),
+                                        QStringLiteral("--name"), QStringLiteral("^Vorlund$")});
+            return !strWindow.startsWith(QStringLiteral("failed")) || !program.IsRunning();
+        });
+        ASSERT_FALSE(strWindow.isEmpty() || strWindow.startsWith(QStringLiteral("failed")))
+            << "no window: " << strWindow.toStdString()
+            << (program.IsRunning() ? "" : ", the program has ended with status ")
+            << (program.IsRunning() ? "" : std::to_string(program.GetExitCode()));
+        // The search ignores case; the window's name is exactly the title.
+        strWindow = strWindow.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(server.XDoTool({QStringLiteral("getwindowname"), strWindow}), QStringLiteral("Vorlund"));
+        EXPECT_TRUE(program.IsRunning());
+        // The name stays its holder's.
+        EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(kName).value(), holder.baseService());
+
+        // Esc, typed as a person would.
+        EXPECT_EQ(server.XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                  strWindow}),
+                  QString());
+        EXPECT_EQ(server.XDoTool({QStringLiteral("key"), QStringLiteral("Escape")}), QString());
+        ASSERT_TRUE(program.WaitForExit());
+        EXPECT_EQ(program.GetExitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.GetExitCode(), 0);
+        EXPECT_NE(ReadAll(tree.Path("config/vorlund.INI")).find(tree.Path("folder")), std::string::npos);
+        // Only a user start writes the service file.
+        EXPECT_EQ(tree.Exists("data/dbus-1/services/Vorlund.Application.service"), c.pszSwitch == nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
 }
