@@ -107,8 +107,9 @@ class CProgram final {
 public:
     // strBusAddress: the session bus to use instead of the test's.
     // strDisplay: the X display to show the window on instead of none.
+    // strProgram: the executable, when not the built one where it lies.
     CProgram(const CTempTree& tree, const QStringList& args, const QString& strBusAddress = {},
-             const QString& strDisplay = {})
+             const QString& strDisplay = {}, const QString& strProgram = QStringLiteral(VORLUND_PROGRAM))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (strDisplay.isEmpty()) {
@@ -123,7 +124,7 @@ public:
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), strBusAddress);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORLUND_PROGRAM), args);
+        m_process.start(strProgram, args);
         m_process.waitForStarted(kTimeoutMs);
         m_nPid = m_process.processId();
     }
@@ -155,17 +156,30 @@ class CXServer final {
 public:
     CXServer()
     {
-        // The server picks a free display and writes its number when it is
-        // ready for clients.
-        m_process.start(QStringLiteral(VORLUND_XVFB), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        WaitFor([this] {
-            m_process.waitForReadyRead(20);
-            m_output += m_process.readAllStandardOutput();
-            return m_output.contains('\n') || m_process.state() == QProcess::NotRunning;
-        });
-        if (m_output.contains('\n'))
-            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(m_output.trimmed());
+        // A display of its own, well away from the low numbers that desktops
+        // and other test runs take; one that another server holds is passed.
+        const int nFirst = 100 + static_cast<int>(QCoreApplication::applicationPid() % 800);
+        for (int nDisplay = nFirst; nDisplay < nFirst + 20 && m_strDisplay.isEmpty(); ++nDisplay) {
+            if (fs::exists("/tmp/.X" + std::to_string(nDisplay) + "-lock"))
+                continue;
+            m_process.kill();
+            m_process.waitForFinished();
+            QByteArray output;
+            // The server writes the display's number when it is ready.
+            m_process.start(QStringLiteral(VORLUND_XVFB),
+                            {QStringLiteral(":%1").arg(nDisplay), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                             // Without it the server resets as its last client
+                             // leaves, and refuses the next one meanwhile.
+                             QStringLiteral("-noreset")});
+            WaitFor([&] {
+                m_process.waitForReadyRead(20);
+                output += m_process.readAllStandardOutput();
+                return output.contains('\n') || m_process.state() == QProcess::NotRunning;
+            });
+            if (output.contains('\n') && m_process.state() == QProcess::Running)
+                m_strDisplay = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
+        }
     }
     ~CXServer()
     {
@@ -200,7 +214,6 @@ public:
 
 private:
     QProcess m_process;
-    QByteArray m_output;
     QString m_strDisplay;
 };
 
@@ -489,6 +502,48 @@ TEST_F(AutomationTest, WithoutTheBusTheWindowIsTheUsers)
         EXPECT_EQ(tree.Exists("data/dbus-1/services/Vorlund.Application.service"), c.pszSwitch == nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
+}
+
+// Once the window system has started, the start-up boxes are the toolkit's
+// as ever: a copy of the program without its help files shows its three
+// boxes in turn, each closed with Enter, and then ends with status 1.
+TEST_F(AutomationTest, WithoutHelpFilesTheBoxesComeUpOnTheDisplay)
+{
+    const CXServer server;
+    ASSERT_FALSE(server.GetDisplay().isEmpty()) << "Xvfb did not start";
+    const fs::path copy = fs::path(m_tree.Path("bare")) / "vorlund";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(VORLUND_PROGRAM, copy);
+    CProgram program(m_tree, {}, {}, server.GetDisplay(), QString::fromStdString(copy.string()));
+
+    // Each box is a new window; one just closed may still be listed for a
+    // moment, so the boxes already closed are passed over.
+    QStringList closed;
+    while (closed.size() < 5) {
+        QString strBox;
+        WaitFor([&] {
+            const QString strFound = server.XDoTool(
+                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(program.GetPid()), QStringLiteral("--name"),
+                 QStringLiteral("^vorlund$")});
+            if (!strFound.startsWith(QStringLiteral("failed")))
+                for (const QString& strWindow : strFound.split(QLatin1Char('\n')))
+                    if (!closed.contains(strWindow))
+                        strBox = strWindow;
+            return !strBox.isEmpty() || !program.IsRunning();
+        });
+        if (strBox.isEmpty())
+            break;
+        // Exactly the application title: the main window is "Vorlund".
+        ASSERT_EQ(server.XDoTool({QStringLiteral("getwindowname"), strBox}), QStringLiteral("vorlund"));
+        EXPECT_EQ(server.XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strBox}), QString());
+        EXPECT_EQ(server.XDoTool({QStringLiteral("key"), QStringLiteral("Return")}), QString());
+        closed.append(strBox);
+    }
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(closed.size(), 3);
+    EXPECT_EQ(program.GetExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.GetExitCode(), 1);
 }
 
 // The program's side in this process, so the dialog can be pressed: Close
