@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
-    // A start refused for an incomplete installation, or an automated start
-    // without the bus, is a failure to scripts too.
+    // A start refused for an incomplete installation is a failure to
+    // scripts too.
     return bDialogRan ? 0 : 1;
 }
