@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <unistd.h>
 
 namespace {
 
-CDisplayGuard* s_pArmed = nullptr;
+std::atomic<CDisplayGuard*> s_pArmed = nullptr;
 
 bool IsSet(const char* pszValue)
 {
@@ -57,6 +59,7 @@ void CDisplayGuard::Disarm()
     m_bArmed = false;
     qInstallMessageHandler(m_pfnPrevious);
     s_pArmed = nullptr;
+    const std::lock_guard<std::mutex> lock(m_mutex);
     for (const CHeldMessage& message : m_held) {
         const QMessageLogContext context(OrNull(message.strFile), message.nLine, OrNull(message.strFunction),
                                          OrNull(message.strCategory));
@@ -72,6 +75,8 @@ void CDisplayGuard::HandleMessage(QtMsgType nType, const QMessageLogContext& con
     if (pGuard == nullptr)
         return;
     if (nType != QtFatalMsg) {
+        // The toolkit may already run a thread of its own.
+        const std::lock_guard<std::mutex> lock(pGuard->m_mutex);
         pGuard->m_held.push_back({nType, Copy(context.category), Copy(context.file), Copy(context.function),
                                   context.line, strText});
         return;

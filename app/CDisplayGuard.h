@@ -13,12 +13,13 @@
 //   it the held messages in their order, so a start that works prints what
 //   it always printed. The destructor disarms a guard still armed.
 // - One guard at a time, armed around the construction of the application
-//   object only, on the main thread.
+//   object only, on the main thread (messages may come from any thread).
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,6 @@ private:
     std::string m_strProgram;
     QtMessageHandler m_pfnPrevious = nullptr;
     bool m_bArmed = false;
+    std::mutex m_mutex;
     std::vector<CHeldMessage> m_held;
 };
