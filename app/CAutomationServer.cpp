@@ -123,6 +123,13 @@ bool CAutomationServer::handleMessage(const QDBusMessage& message, const QDBusCo
         return true;
     }
     if (bProxy && isCall(kObjectInterface, "Release")) {
+        // Only the client that holds the object lets it go: anyone else on
+        // the bus could otherwise end the program under that client.
+        if (message.service() != m_strClient) {
+            connection.send(message.createErrorReply(QString::fromLatin1(kBusyError),
+                                                     QStringLiteral("The object belongs to another client")));
+            return true;
+        }
         // The answer goes out before the instance's end, which may end the program.
         connection.send(message.createReply());
         ReleaseInstance();

@@ -16,8 +16,10 @@
 // - While the function gives no instance (the program has no main window yet,
 //   e.g. a start-up message box is up) CreateInstance is answered
 //   kNotReadyError and the client is not taken as the first one.
-// - At kProxyPath, kObjectInterface.Release() destroys the instance; so does
-//   the client leaving the bus. kApplicationInterface has no members: every
+// - At kProxyPath, kObjectInterface.Release() from the client served destroys
+//   the instance; so does that client leaving the bus. A Release() from any
+//   other connection, with or without the interface named, is answered
+//   kBusyError and changes nothing. kApplicationInterface has no members: every
 //   call on it, as on any interface but introspection, is answered
 //   org.freedesktop.DBus.Error.UnknownMethod. Without an instance the path
 //   does not exist (org.freedesktop.DBus.Error.UnknownObject).

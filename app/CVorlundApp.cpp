@@ -43,6 +43,7 @@ CVorlundApp::CVorlundApp(std::string strExePath, std::vector<std::string> args,
       m_strAppTitle(strExePath.substr(BaseNameStart(strExePath))),
       m_strHelpFilePath(HelpFilePathOf(strExePath)),
       m_strCmdLine(JoinArguments(args)),
+      m_args(std::move(args)),
       m_fnRunMainDialog(std::move(fnRunMainDialog))
 {
 }
@@ -57,16 +58,18 @@ BOOL CVorlundApp::InitInstance()
 {
     // A start with -Embedding is never also an automated one, so the second
     // switch is neither looked for nor taken out of the text then.
-    m_bEmbedded = FindAndRemoveSwitch(m_strCmdLine, "Embedding");
+    m_bEmbedded = FindAndRemoveSwitch(m_args, "Embedding");
     if (!m_bEmbedded)
-        m_bAutomated = FindAndRemoveSwitch(m_strCmdLine, "Automation");
+        m_bAutomated = FindAndRemoveSwitch(m_args, "Automation");
+    m_strCmdLine = JoinArguments(m_args);
     m_bUserControl = IsUserStart();
 
     if (!IsUserStart()) {
-        // Started by the bus for a client: without the bus there is nothing
-        // to do, and no one to tell.
+        // Nobody is told when no client can be served (no bus, or the name
+        // already someone's); the window comes up as started and, since no
+        // client will ever hold it, it is the user's to close.
         if (!RegisterFactoryRunning())
-            return false;
+            m_bUserControl = true;
     } else {
         UpdateRegistration();
     }
@@ -96,8 +99,13 @@ void CVorlundApp::Unlock()
 
 BOOL CVorlundApp::RegisterFactoryRunning()
 {
+    return RegisterFactoryRunningOn(QDBusConnection::sessionBus());
+}
+
+BOOL CVorlundApp::RegisterFactoryRunningOn(const QDBusConnection& bus)
+{
     m_pAutomationServer = std::make_unique<CAutomationServer>(
-        QDBusConnection::sessionBus(), [this]() -> std::unique_ptr<QObject> {
+        bus, [this]() -> std::unique_ptr<QObject> {
             if (m_pMainWnd == nullptr)
                 return nullptr;
             return std::make_unique<CVorlundDlgAutoProxy>(*this);

@@ -10,13 +10,15 @@
 //   runner given at construction. It always returns FALSE: there is no
 //   message loop after the dialog, so the program ends either way.
 // - The start switches are "-Embedding" and, only when that is absent,
-//   "-Automation" (see FindAndRemoveSwitch for how they are found).
+//   "-Automation", each only as a whole argument (see FindAndRemoveSwitch);
+//   the command line is the other arguments joined by JoinArguments.
 // - Started with either switch, the program serves automation clients on the
 //   session bus (RegisterFactoryRunning) before the help file check; without
-//   a bus, or with the name taken, it ends there, quietly: nobody is there to
-//   read a message. Started by a user, it rewrites its bus service file
-//   (UpdateRegistration), whose failures are not reported, and never takes
-//   the bus name.
+//   a bus, or with the name taken, it says nothing and goes on as started,
+//   under the user's control from the start: no client can reach it, so the
+//   window is closed like a user start's. Started by a user, it rewrites its
+//   bus service file (UpdateRegistration), whose failures are not reported,
+//   and never takes the bus name.
 // - Automation clients lock the application while they hold an object
 //   (Lock/Unlock). The last unlock of an automated start hands the program
 //   to the user once, and ends the main dialog's run without saving if the
@@ -39,6 +41,7 @@
 
 class CAutomationServer;
 class CVorlundDlg;
+class QDBusConnection;
 
 class CVorlundApp {
 public:
@@ -63,8 +66,8 @@ public:
     // The executable's base name, extension included: the caption of every
     // message box.
     const std::string& GetAppTitle() const { return m_strAppTitle; }
-    // The arguments joined by JoinArguments, less the switches InitInstance()
-    // found.
+    // The arguments joined by JoinArguments; from InitInstance() on, less
+    // the switch arguments it found.
     const std::string& GetCommandLine() const { return m_strCmdLine; }
     BOOL IsEmbedded() const { return m_bEmbedded; }
     BOOL IsAutomated() const { return m_bAutomated; }
@@ -78,7 +81,8 @@ public:
     // An unlock with no lock held does nothing.
     void Unlock();
     int GetLockCount() const { return m_nLockCount; }
-    // FALSE from an automated start until its last client let go.
+    // FALSE from an automated start until its last client let go; TRUE
+    // throughout an automated start that could not serve on the bus.
     BOOL IsUserControl() const { return m_bUserControl; }
 
     // The executable's path with the base name's extension (from its last
@@ -94,6 +98,9 @@ protected:
     // Serves the class factory on the session bus and takes the bus name;
     // FALSE when either fails. Overridden by tests that run no bus.
     virtual BOOL RegisterFactoryRunning();
+    // The same on the bus given, which RegisterFactoryRunning() does on the
+    // session bus; nothing stays registered when it fails.
+    BOOL RegisterFactoryRunningOn(const QDBusConnection& bus);
     // Rewrites the bus service file for this executable; failures are
     // ignored. Overridden by tests that must leave the user's files alone.
     virtual void UpdateRegistration();
@@ -107,6 +114,7 @@ private:
     std::string m_strAppTitle;
     std::string m_strHelpFilePath;
     std::string m_strCmdLine;
+    std::vector<std::string> m_args;
     std::function<void(CVorlundApp&)> m_fnRunMainDialog;
     BOOL m_bEmbedded = false;
     BOOL m_bAutomated = false;

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+
 std::string JoinArguments(const std::vector<std::string>& args)
 {
     std::string strCmdLine;
@@ -11,16 +13,14 @@ std::string JoinArguments(const std::vector<std::string>& args)
     return strCmdLine;
 }
 
-BOOL FindAndRemoveSwitch(std::string& strCmdLine, std::string_view strName)
+BOOL FindAndRemoveSwitch(std::vector<std::string>& args, std::string_view strName)
 {
-    for (std::size_t nDash = strCmdLine.find('-'); nDash != std::string::npos;
-         nDash = strCmdLine.find('-', nDash + 1)) {
-        // substr() stops at the end of the text, so a name longer than what
-        // is left after the "-" never matches.
-        if (std::string_view(strCmdLine).substr(nDash + 1, strName.size()) == strName) {
-            strCmdLine.erase(nDash, 1 + strName.size());
-            return true;
-        }
-    }
-    return false;
+    const auto it = std::find_if(args.begin(), args.end(), [strName](const std::string& strArg) {
+        return strArg.size() == 1 + strName.size() && strArg.front() == '-'
+            && std::string_view(strArg).substr(1) == strName;
+    });
+    if (it == args.end())
+        return false;
+    args.erase(it);
+    return true;
 }

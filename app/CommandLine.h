@@ -14,17 +14,17 @@
 // the shell removed are gone, and quotes inside an argument stay.
 std::string JoinArguments(const std::vector<std::string>& args);
 
-// Looks for the switch strName in strCmdLine: a "-" immediately followed by
-// the bytes of strName, compared byte for byte and case-sensitively, and only
-// as many bytes as strName has. So "-Embeddingfoo" matches "Embedding" and
-// "-embedding" does not. Only "-" introduces a switch: "/" begins every
-// absolute path, so "/Embedding" is not one.
+// Looks for the switch strName among args: an argument that is exactly a "-"
+// followed by strName, compared byte for byte and case-sensitively. So
+// "-embedding" is not the switch "Embedding", and neither is "/Embedding":
+// "/" begins every absolute path, so only "-" introduces a switch here.
 //
-// Every "-" in the text is looked at, not only one at the start of an
-// argument: "/home/ann/x-Automation" holds the switch "Automation" too.
+// Only a whole argument counts. A "-" inside a folder name
+// ("/data/proj-Automation") or a longer word ("-Automationfoo") is part of
+// the folder the user named, and a folder must reach the window exactly as
+// it was given.
 //
-// On the first match the "-" and the name are removed and everything after
-// them moves up unchanged, blanks included ("-Automation /tmp/x" becomes
-// " /tmp/x"), and the result is TRUE. Without a match the text stays as it
-// was and the result is FALSE.
-BOOL FindAndRemoveSwitch(std::string& strCmdLine, std::string_view strName);
+// On the first match that argument is removed and the others keep their
+// order and their text, and the result is TRUE; a second occurrence stays.
+// Without a match args stay as they were and the result is FALSE.
+BOOL FindAndRemoveSwitch(std::vector<std::string>& args, std::string_view strName);

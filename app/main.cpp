@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CDisplayGuard.h"
 #include "app/CVorlundApp.h"
 #include "dialogs/CHelpService.h"
 #include "dialogs/CVorlundDlg.h"
@@ -17,7 +18,10 @@ int main(int argc, char** argv)
 {
     // A purge keeps one folder open per level of depth.
     RaiseDescriptorLimit();
+    // Without a display the toolkit aborts here; the guard says why instead.
+    CDisplayGuard displayGuard(argv[0]);
     QApplication application(argc, argv);
+    displayGuard.Disarm();
     // The program's life is the main dialog's run, not the last window:
     // closing a start-up message box must not end anything by itself.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -42,7 +46,7 @@ int main(int argc, char** argv)
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
-    // A start refused for an incomplete installation, or an automated start
-    // without the bus, is a failure to scripts too.
+    // A start refused for an incomplete installation is a failure to
+    // scripts too.
     return bDialogRan ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // refuse it, the run of the main dialog, and the real message box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/CVorlundApp.h"
+#include "dialogs/CVorlundDlg.h"
 #include "tests/support/CTempTree.h"
 
 namespace {
@@ -143,13 +145,20 @@ TEST(CVorlundAppTest, StartSwitchesAreRecordedAndTakenOut)
     } cases[] = {
         {{}, "", false, false},
         {{"-Automation"}, "", false, true},
-        {{"-Automation", "/tmp/x"}, " /tmp/x", false, true},
+        {{"-Automation", "/tmp/x"}, "/tmp/x", false, true},
+        {{"/tmp/x", "-Embedding"}, "/tmp/x", true, false},
         // Embedding is looked for first, wherever it stands; Automation is
         // then not looked for at all and stays in the text.
-        {{"-Embedding", "-Automation"}, " -Automation", true, false},
-        {{"-Automation", "-Embedding"}, "-Automation ", true, false},
+        {{"-Embedding", "-Automation"}, "-Automation", true, false},
+        {{"-Automation", "-Embedding"}, "-Automation", true, false},
         {{"-embedding"}, "-embedding", false, false},
         {{"/Embedding", "/home/ann/My Files"}, "/Embedding /home/ann/My Files", false, false},
+        // A switch's name inside a folder is the folder's: a user start
+        // with the folder exactly as given.
+        {{"/data/proj-Automation"}, "/data/proj-Automation", false, false},
+        {{"/data/x-Embedding"}, "/data/x-Embedding", false, false},
+        {{"-Automation", "/data/proj-Automation"}, "/data/proj-Automation", false, true},
+        {{"/data/My -Embedding Files"}, "/data/My -Embedding Files", false, false},
     };
     const CTempTree tree;
     tree.File("vorlund.HLP");
@@ -171,7 +180,7 @@ TEST(CVorlundAppTest, StartSwitchesAreRecordedAndTakenOut)
 
 // A start by the bus serves its clients before anything can show a box, and
 // one by the user only writes the service file; an automated start without
-// the bus ends before the help check, without a word.
+// the bus goes on as if it had one, without a word.
 TEST(CVorlundAppTest, RegistrationComesBeforeTheHelpCheck)
 {
     const struct {
@@ -186,8 +195,10 @@ TEST(CVorlundAppTest, RegistrationComesBeforeTheHelpCheck)
         {"embedding", {"-Embedding"}, true, true, {"factory", "run"}},
         {"automation", {"-Automation"}, true, true, {"factory", "run"}},
         {"embedding, no help", {"-Embedding"}, true, false, {"factory", "message", "message", "message"}},
-        {"embedding, no bus", {"-Embedding"}, false, true, {"factory"}},
-        {"automation, no bus, no help", {"-Automation"}, false, false, {"factory"}},
+        // Not served on the bus, an automated start goes on unannounced.
+        {"embedding, no bus", {"-Embedding"}, false, true, {"factory", "run"}},
+        {"automation, no bus", {"-Automation"}, false, true, {"factory", "run"}},
+        {"automation, no bus, no help", {"-Automation"}, false, false, {"factory", "message", "message", "message"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -199,6 +210,73 @@ TEST(CVorlundAppTest, RegistrationComesBeforeTheHelpCheck)
         CRecordingApp app(tree.Path("vorlund"), c.args, c.bBusUp);
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(app.m_steps, c.steps);
+    }
+}
+
+namespace {
+
+// An automated start whose registration meets a bus that is not there.
+class CUnservedApp final : public CVorlundApp {
+public:
+    CUnservedApp(const std::string& strExePath, std::vector<std::string> args, std::string strNoBusPath,
+                 std::function<void(CVorlundApp&)> fnRun)
+        : CVorlundApp(strExePath, std::move(args), std::move(fnRun)), m_strNoBusPath(std::move(strNoBusPath))
+    {
+    }
+    ~CUnservedApp() override { QDBusConnection::disconnectFromBus(QStringLiteral("no-bus")); }
+
+protected:
+    BOOL RegisterFactoryRunning() override
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=") + QString::fromStdString(m_strNoBusPath), QStringLiteral("no-bus"));
+        EXPECT_FALSE(bus.isConnected());
+        return RegisterFactoryRunningOn(bus);
+    }
+    void UpdateRegistration() override { ADD_FAILURE() << "an automated start wrote the service file"; }
+
+private:
+    std::string m_strNoBusPath;
+};
+
+} // namespace
+
+// Without a bus to serve on, an automated start shows its window with the
+// folder it was given, and it is the user's from the start: a client's hold
+// and release (were one to reach it) ends nothing, only the user closes it.
+TEST(CVorlundAppTest, AnAutomatedStartWithoutTheBusRunsUnderTheUsersControl)
+{
+    for (const char* pszSwitch : {"-Embedding", "-Automation"}) {
+        SCOPED_TRACE(pszSwitch);
+        const CTempTree tree;
+        tree.File("vorlund.HLP");
+        tree.File("vorlund.cnt");
+        tree.Dir("folder");
+        BOOL bRan = false, bUserControl = false, bShown = false, bShownAfterUnlock = false;
+        std::size_t nRows = 0;
+        CUnservedApp app(tree.Path("vorlund"), {pszSwitch, tree.Path("folder")}, tree.Path("no-bus"),
+                         [&](CVorlundApp& running) {
+                             bRan = true;
+                             bUserControl = running.IsUserControl();
+                             CVorlundDlg dlg(running.GetCommandLine(), tree.Path("vorlund.INI"));
+                             running.SetMainWnd(&dlg);
+                             dlg.show();
+                             bShown = dlg.isVisible();
+                             nRows = dlg.GetLocations().GetRows().size();
+                             running.Lock();
+                             running.Unlock();
+                             bShownAfterUnlock = dlg.isVisible();
+                             running.SetMainWnd(nullptr);
+                         });
+        EXPECT_FALSE(app.InitInstance());
+
+        EXPECT_TRUE(bRan);
+        EXPECT_TRUE(bUserControl);
+        EXPECT_TRUE(bShown);
+        EXPECT_EQ(nRows, 1u);
+        EXPECT_TRUE(bShownAfterUnlock);
+        EXPECT_FALSE(app.IsUserStart());
+        EXPECT_TRUE(app.IsUserControl());
     }
 }
 

@@ -27,40 +27,50 @@ TEST(CommandLineTest, JoinArgumentsJoinsWithSingleBlanks)
     }
 }
 
-TEST(CommandLineTest, FindAndRemoveSwitchTakesOutTheFirstMatchOnly)
+// A switch is a whole argument, written with "-" and in the name's own case;
+// every other argument is part of the folder and reaches it unchanged.
+TEST(CommandLineTest, FindAndRemoveSwitchTakesOnlyAWholeArgument)
 {
+    using Args = std::vector<std::string>;
     const struct {
-        std::string strText;
+        Args args;
         const char* pszName;
         BOOL bFound;
-        std::string strAfter;
+        Args after;
     } cases[] = {
-        {"-Automation", "Automation", true, ""},
-        {"-Automation /tmp/x", "Automation", true, " /tmp/x"},
-        {"/tmp/x -Automation", "Automation", true, "/tmp/x "},
-        // Only as many bytes as the name has are compared.
-        {"-Embeddingfoo bar", "Embedding", true, "foo bar"},
-        {"-Embedding", "Embeddingfoo", false, "-Embedding"},
-        {"-Automatio", "Automation", false, "-Automatio"},
+        {{"-Automation"}, "Automation", true, {}},
+        {{"-Automation", "/tmp/x"}, "Automation", true, {"/tmp/x"}},
+        {{"/tmp/x", "-Automation"}, "Automation", true, {"/tmp/x"}},
+        {{"/tmp/my", "-Embedding", "cad"}, "Embedding", true, {"/tmp/my", "cad"}},
+        // Inside a folder name, a "-" is the folder's.
+        {{"/data/proj-Automation"}, "Automation", false, {"/data/proj-Automation"}},
+        {{"/data/-Automation/x"}, "Automation", false, {"/data/-Automation/x"}},
+        {{"/home/ann/x-Embedding"}, "Embedding", false, {"/home/ann/x-Embedding"}},
+        {{"/data/-Automation"}, "Automation", false, {"/data/-Automation"}},
+        // A folder with blanks is one argument: a switch-like word in it stays.
+        {{"my -Automation folder"}, "Automation", false, {"my -Automation folder"}},
+        {{"-Automation "}, "Automation", false, {"-Automation "}},
+        {{" -Automation"}, "Automation", false, {" -Automation"}},
+        // The whole name and nothing more.
+        {{"-Embeddingfoo"}, "Embedding", false, {"-Embeddingfoo"}},
+        {{"-Automatio"}, "Automation", false, {"-Automatio"}},
+        {{"--Automation"}, "Automation", false, {"--Automation"}},
+        {{"-"}, "Automation", false, {"-"}},
+        {{""}, "Automation", false, {""}},
+        {{}, "Automation", false, {}},
         // Case-sensitive, and "/" is not a switch character.
-        {"-embedding", "Embedding", false, "-embedding"},
-        {"-EMBEDDING", "Embedding", false, "-EMBEDDING"},
-        {"/Embedding", "Embedding", false, "/Embedding"},
-        // Any "-" counts, inside a word or a path too.
-        {"/home/ann/x-Automation", "Automation", true, "/home/ann/x"},
-        {"--Automation", "Automation", true, "-"},
-        {"-x -y-Automation z", "Automation", true, "-x -y z"},
-        // A second occurrence stays.
-        {"-Automation -Automation", "Automation", true, " -Automation"},
-        {"-Embedding", "Automation", false, "-Embedding"},
-        {"a - b", "Automation", false, "a - b"},
-        {"-", "Automation", false, "-"},
-        {"", "Automation", false, ""},
+        {{"-embedding"}, "Embedding", false, {"-embedding"}},
+        {{"-EMBEDDING"}, "Embedding", false, {"-EMBEDDING"}},
+        {{"/Embedding"}, "Embedding", false, {"/Embedding"}},
+        {{"-Embedding"}, "Automation", false, {"-Embedding"}},
+        // The first occurrence only.
+        {{"-Automation", "-Automation"}, "Automation", true, {"-Automation"}},
+        {{"a", "-Automation", "b", "-Automation"}, "Automation", true, {"a", "b", "-Automation"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("'" + c.strText + "' for " + c.pszName);
-        std::string strText = c.strText;
-        EXPECT_EQ(FindAndRemoveSwitch(strText, c.pszName), c.bFound);
-        EXPECT_EQ(strText, c.strAfter);
+        SCOPED_TRACE("'" + JoinArguments(c.args) + "' for " + c.pszName);
+        Args args = c.args;
+        EXPECT_EQ(FindAndRemoveSwitch(args, c.pszName), c.bFound);
+        EXPECT_EQ(args, c.after);
     }
 }
