@@ -263,10 +263,17 @@ void CVorlundDlg::OnDonate()
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDonateUrl)));
 }
 
-void CVorlundDlg::OnSetfocusFrame()
+void CVorlundDlg::OnSetfocusFrame(Qt::FocusReason nReason)
 {
     if (m_pHeader != nullptr)
         m_pHeader->viewport()->update();
+    // The list comes right after the frame in the tab order, so Shift+Tab
+    // from the list lands here: handing it back to the list would trap the
+    // focus in a loop. Going backwards, the frame is passed over instead.
+    if (nReason == Qt::BacktabFocusReason) {
+        focusNextPrevChild(false);
+        return;
+    }
     m_viewLocations.setFocus(Qt::OtherFocusReason);
 }
 
