@@ -72,6 +72,20 @@ std::vector<std::string> LocalPathsOf(const QMimeData& mime)
     return names;
 }
 
+// The folder that holds the file strName names: the text before its last
+// "/", without the separators that end it, so "/a//f" gives "/a", the same
+// row as the folder "/a" dropped itself. A file directly in "/" gives "/",
+// never the empty text; a name without a "/" gives the empty text.
+std::string FolderOfFile(const std::string& strName)
+{
+    std::size_t nEnd = strName.rfind('/');
+    if (nEnd == std::string::npos)
+        return std::string();
+    while (nEnd > 0 && strName[nEnd - 1] == '/')
+        --nEnd;
+    return nEnd == 0 ? std::string("/") : strName.substr(0, nEnd);
+}
+
 QString ApplicationTitle()
 {
     return QCoreApplication::applicationName();
@@ -372,11 +386,11 @@ void CVorlundDlg::OnDropFiles(const std::vector<std::string>& names)
             m_locations.AddLocation(strName, 0);
             continue;
         }
-        // A file adds the folder that holds it; a file in "/" gives the empty
-        // text, which adds nothing.
-        const std::size_t nSlash = strName.rfind('/');
-        if (nSlash != std::string::npos)
-            m_locations.AddLocation(strName.substr(0, nSlash), 0);
+        // A file adds the folder that holds it. Names without a slash are
+        // not paths a drop delivers, and are passed over.
+        const std::string strFolder = FolderOfFile(strName);
+        if (!strFolder.empty())
+            m_locations.AddLocation(strFolder, 0);
     }
 }
 

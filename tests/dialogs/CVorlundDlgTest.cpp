@@ -213,12 +213,46 @@ TEST_F(VorlundDlgTest, DropsAddTheFoldersOfWhatIsDropped)
     pDlg->OnRemove();
 
     // A read-only folder is added by a drop; a listed one in another case,
-    // or a file in "/", adds nothing.
+    // or an empty name, adds nothing.
     chmod(m_tree.Path("other").c_str(), 0555);
-    pDlg->OnDropFiles({m_tree.Path("other"), "", "/no-such-file-in-root"});
+    pDlg->OnDropFiles({m_tree.Path("other"), ""});
     pDlg->OnDropFiles({m_tree.Root() + "/DOCS/a.txt"});
     EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("docs"), 0}, {m_tree.Path("other"), 0}}));
     chmod(m_tree.Path("other").c_str(), 0755);
+}
+
+TEST_F(VorlundDlgTest, AFileDroppedFromTheRootAddsTheRootAndOddNamesTheirOwnFolder)
+{
+    m_tree.File("line\nbreak/f.txt");
+    m_tree.File("a/f.txt");
+    auto pDlg = Open();
+    // As the desktop delivers it: a file directly in "/" (whether it exists
+    // does not matter: what is not a folder is taken as a file).
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/vorlund-test-not-a-folder"))});
+    const QPoint at = pDlg->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &drop);
+    EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{"/", 0}}));
+
+    struct Case {
+        std::string strDropped;
+        std::string strAdded;
+    };
+    const Case cases[] = {
+        {"//vorlund-test-not-a-folder", "/"},
+        {"/vorlund-test\nnot-a-folder", "/"},
+        {m_tree.Path("a//f.txt"), m_tree.Path("a")},
+        {m_tree.Path("line\nbreak/f.txt"), m_tree.Path("line\nbreak")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strDropped);
+        pDlg->GetListBox().ResetContent();
+        pDlg->OnDropFiles({c.strDropped});
+        EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{c.strAdded, 0}}));
+    }
 }
 
 TEST_F(VorlundDlgTest, ThePickerRefusesReadOnlyAndSystemFoldersAndAddsTheOneConfirmed)
