@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@
 #include "tests/support/FileText.h"
 
 using dialog_test::OnNextModal;
+
+// Rows in failure messages as text, not bytes.
+static void PrintTo(const LocationEntry& row, std::ostream* pOut)
+{
+    *pOut << "{\"" << row.strPath << "\", " << row.nCheck << "}";
+}
 
 namespace {
 
