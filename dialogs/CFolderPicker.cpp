@@ -176,5 +176,8 @@ void CFolderPicker::SetCandidate(const QString& strPath)
 
 BOOL CFolderPicker::IsPickable(const QString& strPath)
 {
-    return IsAbsolute(strPath) && IsPickableFolder(ToFileSystem(strPath), m_classifier);
+    // A NUL (pasted, never typed) would end the path the system judges
+    // before the end of the path confirmed.
+    return IsAbsolute(strPath) && !strPath.contains(QChar(0))
+           && IsPickableFolder(ToFileSystem(strPath), m_classifier);
 }

@@ -14,7 +14,8 @@
 // at the end are dropped (never the root's); nothing else is changed, so the
 // veto judges exactly the path that is confirmed. A relative path is never
 // confirmed: it would name a folder only relative to where the program
-// happened to start.
+// happened to start. Nor is a path holding a NUL, which the system would
+// read only up to the NUL.
 //
 // Names are the toolkit's text: the toolkit does not list a folder whose
 // name is not valid UTF-8, and such a name typed in comes back to the file

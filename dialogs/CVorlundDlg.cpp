@@ -65,7 +65,9 @@ std::vector<std::string> LocalPathsOf(const QMimeData& mime)
         // A dropped folder may come as "dir/": the folder is "dir", but "/" stays "/".
         while (bytes.size() > 1 && bytes.endsWith('/'))
             bytes.chop(1);
-        if (bytes.isEmpty())
+        // No file's name holds a NUL ("%00" in the URL): the system would read
+        // the name only up to it, a folder other than the one listed.
+        if (bytes.isEmpty() || bytes.contains('\0'))
             continue;
         names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }

@@ -143,6 +143,18 @@ TEST_F(FolderPickerTest, ReturnAndOkJudgeThePathLineAgain)
         EXPECT_TRUE(pPicker->isVisible());
     }
 
+    // Pasted text can hold what no key types: a NUL would have the system
+    // judge a shorter path than the one confirmed. A link is judged by the
+    // folder it leads to.
+    m_tree.Symlink("/usr/lib", "lib-link");
+    for (const QString& strPasted : {QString::fromStdString(m_tree.Path("open")) + QChar(0) + QStringLiteral("/../x"),
+                                     QString::fromStdString(m_tree.Path("lib-link"))}) {
+        pPicker->GetPathEdit()->setText(strPasted);
+        EXPECT_FALSE(pPicker->GetOkButton()->isEnabled());
+        pPicker->accept();
+        EXPECT_TRUE(pPicker->isVisible());
+    }
+
     // A folder that turns read-only after it was judged is refused on OK.
     Type(*pPicker, m_tree.Path("open"));
     ASSERT_TRUE(pPicker->GetOkButton()->isEnabled());

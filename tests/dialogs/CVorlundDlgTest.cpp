@@ -260,6 +260,20 @@ TEST_F(VorlundDlgTest, AFileDroppedFromTheRootAddsTheRootAndOddNamesTheirOwnFold
         pDlg->OnDropFiles({c.strDropped});
         EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{c.strAdded, 0}}));
     }
+
+    // A NUL, which no file name holds, would make the system see a shorter
+    // name than the list holds: such an item adds nothing, and the rest of
+    // the drop still counts.
+    pDlg->GetListBox().ResetContent();
+    QMimeData nul;
+    nul.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(m_tree.Path("a")) + "%00/../../x"),
+                 QUrl::fromEncoded("file://" + QByteArray::fromStdString(m_tree.Path("a")) + "/f%00.txt"),
+                 QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("a/f.txt")))});
+    QDragEnterEvent nulEnter(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &nulEnter);
+    QDropEvent nulDrop(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &nulDrop);
+    EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("a"), 0}}));
 }
 
 TEST_F(VorlundDlgTest, ThePickerRefusesReadOnlyAndSystemFoldersAndAddsTheOneConfirmed)
