@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QSysInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -58,6 +59,12 @@ std::vector<std::string> LocalPathsOf(const QMimeData& mime)
     std::vector<std::string> names;
     for (const QUrl& url : mime.urls()) {
         if (!url.isLocalFile())
+            continue;
+        // A file of another machine ("file://host/path") is not the file of
+        // this one that has the same path.
+        const QString strHost = url.host();
+        if (!strHost.isEmpty() && strHost.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0
+            && strHost.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
             continue;
         // The name's bytes as the URL carries them: a name that is not valid
         // UTF-8 must not come out as another name.

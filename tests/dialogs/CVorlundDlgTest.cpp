@@ -262,13 +262,16 @@ TEST_F(VorlundDlgTest, AFileDroppedFromTheRootAddsTheRootAndOddNamesTheirOwnFold
     }
 
     // A NUL, which no file name holds, would make the system see a shorter
-    // name than the list holds: such an item adds nothing, and the rest of
-    // the drop still counts.
+    // name than the list holds, and a file of another machine is not the
+    // file with its path here: such items add nothing, and the rest of the
+    // drop still counts.
     pDlg->GetListBox().ResetContent();
+    const QByteArray strTree = QByteArray::fromStdString(m_tree.Root());
     QMimeData nul;
-    nul.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(m_tree.Path("a")) + "%00/../../x"),
-                 QUrl::fromEncoded("file://" + QByteArray::fromStdString(m_tree.Path("a")) + "/f%00.txt"),
-                 QUrl::fromLocalFile(QString::fromStdString(m_tree.Path("a/f.txt")))});
+    nul.setUrls({QUrl::fromEncoded("file://" + strTree + "/a%00/../../x"),
+                 QUrl::fromEncoded("file://" + strTree + "/line%0Abreak/f%00.txt"),
+                 QUrl::fromEncoded("file://elsewhere.invalid" + strTree + "/line%0Abreak/f.txt"),
+                 QUrl::fromEncoded("file://localhost" + strTree + "/a/f.txt")});
     QDragEnterEvent nulEnter(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pDlg.get(), &nulEnter);
     QDropEvent nulDrop(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
