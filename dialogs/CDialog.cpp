@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "dialogs/CDialogResources.h"
+#include "dialogs/CGroupBox.h"
 #include "dialogs/CHelpService.h"
 
 namespace {
@@ -146,7 +147,7 @@ void CDialog::showEvent(QShowEvent* pEvent)
 
 QWidget* CDialog::CreateGroupBox(const QString& strCaption)
 {
-    auto* pGroup = new QGroupBox(strCaption, this);
+    auto* pGroup = new CGroupBox(strCaption, this);
     // The frame's top line runs through the middle of the caption, as the
     // template's layout assumes; most styles put the caption above the frame
     // instead, which would push the frame onto the controls inside it.

@@ -57,7 +57,7 @@ void CListFrameEdit::paintEvent(QPaintEvent* pEvent)
 void CListFrameEdit::focusInEvent(QFocusEvent* pEvent)
 {
     QLineEdit::focusInEvent(pEvent);
-    emit FocusGained();
+    emit FocusGained(pEvent->reason());
 }
 
 bool CListFrameEdit::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -3,7 +3,8 @@
 // whenever it paints, the two it hosts are repainted over it, and when the
 // user lets go of a header divider the list redraws, so its check column
 // follows the new width. The frame never keeps the focus: the dialog hands
-// it on to the list (see CVorlundDlg).
+// it on, to the list or, when Shift+Tab came back out of the list, past the
+// frame to the control before it (see CVorlundDlg).
 #pragma once
 
 #include <QLineEdit>
@@ -26,8 +27,8 @@ public:
     void OnHeaderEndTrack();
 
 signals:
-    // The frame gained the focus.
-    void FocusGained();
+    // The frame gained the focus, for the reason given.
+    void FocusGained(Qt::FocusReason nReason);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

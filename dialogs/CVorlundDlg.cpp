@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QSysInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -59,17 +60,39 @@ std::vector<std::string> LocalPathsOf(const QMimeData& mime)
     for (const QUrl& url : mime.urls()) {
         if (!url.isLocalFile())
             continue;
+        // A file of another machine ("file://host/path") is not the file of
+        // this one that has the same path.
+        const QString strHost = url.host();
+        if (!strHost.isEmpty() && strHost.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0
+            && strHost.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+            continue;
         // The name's bytes as the URL carries them: a name that is not valid
         // UTF-8 must not come out as another name.
         QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         // A dropped folder may come as "dir/": the folder is "dir", but "/" stays "/".
         while (bytes.size() > 1 && bytes.endsWith('/'))
             bytes.chop(1);
-        if (bytes.isEmpty())
+        // No file's name holds a NUL ("%00" in the URL): the system would read
+        // the name only up to it, a folder other than the one listed.
+        if (bytes.isEmpty() || bytes.contains('\0'))
             continue;
         names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return names;
+}
+
+// The folder that holds the file strName names: the text before its last
+// "/", without the separators that end it, so "/a//f" gives "/a", the same
+// row as the folder "/a" dropped itself. A file directly in "/" gives "/",
+// never the empty text; a name without a "/" gives the empty text.
+std::string FolderOfFile(const std::string& strName)
+{
+    std::size_t nEnd = strName.rfind('/');
+    if (nEnd == std::string::npos)
+        return std::string();
+    while (nEnd > 0 && strName[nEnd - 1] == '/')
+        --nEnd;
+    return nEnd == 0 ? std::string("/") : strName.substr(0, nEnd);
 }
 
 QString ApplicationTitle()
@@ -263,10 +286,17 @@ void CVorlundDlg::OnDonate()
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDonateUrl)));
 }
 
-void CVorlundDlg::OnSetfocusFrame()
+void CVorlundDlg::OnSetfocusFrame(Qt::FocusReason nReason)
 {
     if (m_pHeader != nullptr)
         m_pHeader->viewport()->update();
+    // The list comes right after the frame in the tab order, so Shift+Tab
+    // from the list lands here: handing it back to the list would trap the
+    // focus in a loop. Going backwards, the frame is passed over instead.
+    if (nReason == Qt::BacktabFocusReason) {
+        focusNextPrevChild(false);
+        return;
+    }
     m_viewLocations.setFocus(Qt::OtherFocusReason);
 }
 
@@ -365,11 +395,11 @@ void CVorlundDlg::OnDropFiles(const std::vector<std::string>& names)
             m_locations.AddLocation(strName, 0);
             continue;
         }
-        // A file adds the folder that holds it; a file in "/" gives the empty
-        // text, which adds nothing.
-        const std::size_t nSlash = strName.rfind('/');
-        if (nSlash != std::string::npos)
-            m_locations.AddLocation(strName.substr(0, nSlash), 0);
+        // A file adds the folder that holds it. Names without a slash are
+        // not paths a drop delivers, and are passed over.
+        const std::string strFolder = FolderOfFile(strName);
+        if (!strFolder.empty())
+            m_locations.AddLocation(strFolder, 0);
     }
 }
 

@@ -149,7 +149,7 @@ private:
     void BuildListFrame();
     void SetUpWarningLine();
     void AddCommandLineFolder();
-    void OnSetfocusFrame();
+    void OnSetfocusFrame(Qt::FocusReason nReason);
     void OnBatchWritten();
     void ReportLoadFailure(int nError);
     void QuitHelp();

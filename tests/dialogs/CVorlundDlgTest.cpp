@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@
 #include "tests/support/FileText.h"
 
 using dialog_test::OnNextModal;
+
+// Rows in failure messages as text, not bytes.
+static void PrintTo(const LocationEntry& row, std::ostream* pOut)
+{
+    *pOut << "{\"" << row.strPath << "\", " << row.nCheck << "}";
+}
 
 namespace {
 
@@ -213,12 +220,63 @@ TEST_F(VorlundDlgTest, DropsAddTheFoldersOfWhatIsDropped)
     pDlg->OnRemove();
 
     // A read-only folder is added by a drop; a listed one in another case,
-    // or a file in "/", adds nothing.
+    // or an empty name, adds nothing.
     chmod(m_tree.Path("other").c_str(), 0555);
-    pDlg->OnDropFiles({m_tree.Path("other"), "", "/no-such-file-in-root"});
+    pDlg->OnDropFiles({m_tree.Path("other"), ""});
     pDlg->OnDropFiles({m_tree.Root() + "/DOCS/a.txt"});
     EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("docs"), 0}, {m_tree.Path("other"), 0}}));
     chmod(m_tree.Path("other").c_str(), 0755);
+}
+
+TEST_F(VorlundDlgTest, AFileDroppedFromTheRootAddsTheRootAndOddNamesTheirOwnFolder)
+{
+    m_tree.File("line\nbreak/f.txt");
+    m_tree.File("a/f.txt");
+    auto pDlg = Open();
+    // As the desktop delivers it: a file directly in "/" (whether it exists
+    // does not matter: what is not a folder is taken as a file).
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/vorlund-test-not-a-folder"))});
+    const QPoint at = pDlg->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &drop);
+    EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{"/", 0}}));
+
+    struct Case {
+        std::string strDropped;
+        std::string strAdded;
+    };
+    const Case cases[] = {
+        {"//vorlund-test-not-a-folder", "/"},
+        {"/vorlund-test\nnot-a-folder", "/"},
+        {m_tree.Path("a//f.txt"), m_tree.Path("a")},
+        {m_tree.Path("line\nbreak/f.txt"), m_tree.Path("line\nbreak")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strDropped);
+        pDlg->GetListBox().ResetContent();
+        pDlg->OnDropFiles({c.strDropped});
+        EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{c.strAdded, 0}}));
+    }
+
+    // A NUL, which no file name holds, would make the system see a shorter
+    // name than the list holds, and a file of another machine is not the
+    // file with its path here: such items add nothing, and the rest of the
+    // drop still counts.
+    pDlg->GetListBox().ResetContent();
+    const QByteArray strTree = QByteArray::fromStdString(m_tree.Root());
+    QMimeData nul;
+    nul.setUrls({QUrl::fromEncoded("file://" + strTree + "/a%00/../../x"),
+                 QUrl::fromEncoded("file://" + strTree + "/line%0Abreak/f%00.txt"),
+                 QUrl::fromEncoded("file://elsewhere.invalid" + strTree + "/line%0Abreak/f.txt"),
+                 QUrl::fromEncoded("file://localhost" + strTree + "/a/f.txt")});
+    QDragEnterEvent nulEnter(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &nulEnter);
+    QDropEvent nulDrop(at, Qt::CopyAction, &nul, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pDlg.get(), &nulDrop);
+    EXPECT_EQ(pDlg->GetLocations().GetRows(), (Rows{{m_tree.Path("a"), 0}}));
 }
 
 TEST_F(VorlundDlgTest, ThePickerRefusesReadOnlyAndSystemFoldersAndAddsTheOneConfirmed)
