@@ -1,6 +1,5 @@
 #include "tests/process/CProgramTestBed.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,44 +21,51 @@ std::string ReadFile(const std::string& strPath)
     return text.str();
 }
 
-// The parent process of nPid, or -1 once it is gone.
-pid_t ParentOf(pid_t nPid)
+// The fields of /proc/PID/stat after the name: "pid (name) state ppid ...",
+// where the name may hold blanks and brackets. Empty once the process is gone.
+std::string StatusFieldsOf(pid_t nPid)
 {
     const std::string strStat = ReadFile("/proc/" + std::to_string(nPid) + "/stat");
-    // "pid (name) state ppid ...": the name may hold blanks and brackets.
     const std::size_t nEnd = strStat.rfind(')');
-    if (nEnd == std::string::npos)
-        return -1;
-    std::istringstream rest(strStat.substr(nEnd + 1));
+    return nEnd == std::string::npos ? std::string() : strStat.substr(nEnd + 1);
+}
+
+pid_t ParentOf(pid_t nPid)
+{
+    std::istringstream fields(StatusFieldsOf(nPid));
     char chState = 0;
     pid_t nParent = -1;
-    rest >> chState >> nParent;
-    return rest ? nParent : -1;
+    fields >> chState >> nParent;
+    return fields ? nParent : -1;
 }
 
 std::vector<pid_t> ChildrenOfThisProcess()
 {
     std::vector<pid_t> children;
-    DIR* pDir = ::opendir("/proc");
-    if (pDir == nullptr)
-        return children;
-    while (const dirent* pEntry = ::readdir(pDir)) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string strName = entry.path().filename().string();
         char* pEnd = nullptr;
-        const long nPid = std::strtol(pEntry->d_name, &pEnd, 10);
+        const long nPid = std::strtol(strName.c_str(), &pEnd, 10);
         if (*pEnd == '\0' && nPid > 0 && ParentOf(static_cast<pid_t>(nPid)) == ::getpid())
             children.push_back(static_cast<pid_t>(nPid));
     }
-    ::closedir(pDir);
     return children;
 }
 
 // What the bus starts for a client: the built program with -Embedding, its
 // exit status written to strStatusFile when it ends (the bus daemon, its
-// parent, would keep that to itself). The bus reads Exec with shell quoting
-// rules, without a shell.
+// parent, would keep that to itself; an end by a signal reads 128 + its
+// number, as the shell tells it). The bus reads Exec with the shell's
+// quoting rules, without a shell.
 std::string MakeServiceFile(const std::string& strStatusFile)
 {
-    const auto quote = [](const std::string& str) { return "'" + str + "'"; };
+    const auto quote = [](const std::string& str) {
+        std::string strQuoted = "'";
+        for (char ch : str)
+            strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        return strQuoted + "'";
+    };
     return "[D-BUS Service]\nName=Vorlund.Application\nExec=/bin/sh -c "
            "'\"$0\" -Embedding; echo $? > \"$1.new\" && mv \"$1.new\" \"$1\"' " +
            quote(VORLUND_PROGRAM) + " " + quote(strStatusFile) + "\n";
@@ -238,11 +244,9 @@ std::string CProgramTestBed::ReadIni() const
 
 bool CProgramTestBed::IsAlive(pid_t nPid) const
 {
-    // A process that ended but is not yet reaped is not alive either.
-    const pid_t nParent = ParentOf(nPid);
-    if (nParent == -1)
-        return false;
-    const std::string strStat = ReadFile("/proc/" + std::to_string(nPid) + "/stat");
-    const std::size_t nEnd = strStat.rfind(')');
-    return nEnd != std::string::npos && nEnd + 2 < strStat.size() && strStat[nEnd + 2] != 'Z';
+    // A process that ended but is not yet reaped (a zombie) is not alive.
+    std::istringstream fields(StatusFieldsOf(nPid));
+    char chState = 0;
+    fields >> chState;
+    return fields && chState != 'Z';
 }
