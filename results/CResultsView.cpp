@@ -16,8 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Characters shown as "?": control characters other than tab, and the ones
 // at which the document itself would break the line (a new block at the
 // paragraph separator and at its own frame marks, a line break at the line
@@ -64,7 +62,7 @@ QTextCharFormat ToTextCharFormat(const CCharFormat& format)
 } // namespace
 
 CResultsView::CResultsView(QWidget* pParent)
-    : QPlainTextEdit(pParent), m_lastBatch(Clock::now())
+    : QPlainTextEdit(pParent), m_fnNow([] { return std::chrono::steady_clock::now(); }), m_lastBatch(m_fnNow())
 {
     setReadOnly(true);
     // Text is selected by mouse (or all of it by the keyboard) and copied,
@@ -87,6 +85,12 @@ CResultsView::~CResultsView()
 {
     if (m_pLog)
         m_pLog->SetObserver(nullptr);
+}
+
+void CResultsView::SetClock(Clock fnNow)
+{
+    m_fnNow = std::move(fnNow);
+    m_lastBatch = m_fnNow();
 }
 
 void CResultsView::SetLog(CResultsLog* pLog)
@@ -132,7 +136,7 @@ void CResultsView::OnCleared(const CResultsLog&)
 void CResultsView::OnLineAdded(const CResultsLog& log, std::size_t nStart, std::size_t nLength)
 {
     QueueLine(log, nStart, nLength);
-    if (m_nPendingLines < kBatchLines && Clock::now() - m_lastBatch < kBatchInterval)
+    if (m_nPendingLines < kBatchLines && m_fnNow() - m_lastBatch < kBatchInterval)
         return;
     WriteBatch();
     if (m_fnBatchHandler && !m_bInBatchHandler) {
@@ -211,7 +215,7 @@ void CResultsView::WriteBatch()
         pBar->setValue(pBar->maximum());
     // Timed from the end of the write: a view slow to write still gathers a
     // full interval of lines per batch instead of writing them one by one.
-    m_lastBatch = Clock::now();
+    m_lastBatch = m_fnNow();
 }
 
 void CResultsView::paintEvent(QPaintEvent* pEvent)

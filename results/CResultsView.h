@@ -12,7 +12,9 @@
 // - Appends are batched: lines are kept pending and written to the document
 //   in one edit block per batch. A batch is written when kBatchLines lines
 //   are pending or kBatchInterval has passed since the last batch, and
-//   always by Flush(). After each batch written while lines keep arriving,
+//   always by Flush(). The interval is measured on the view's clock: the
+//   steady clock, unless SetClock gives another (tests move time by hand
+//   instead of sleeping against it). After each batch written while lines keep arriving,
 //   the batch handler (if set) is called: the window uses it to repaint in
 //   the middle of a synchronous run. Lines still pending when control
 //   returns to the event loop are written then, without the handler.
@@ -48,6 +50,9 @@ class CResultsView final : public QPlainTextEdit, public CResultsLogObserver {
     Q_OBJECT
 
 public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Clock = std::function<TimePoint()>;
+
     static constexpr std::size_t kBatchLines = 2000;
     static constexpr std::chrono::milliseconds kBatchInterval{100};
 
@@ -61,6 +66,8 @@ public:
     // Writes every pending line into the document now.
     void Flush();
     void SetBatchHandler(std::function<void()> fnHandler) { m_fnBatchHandler = std::move(fnHandler); }
+    // The interval to the next batch is measured from the clock's time now.
+    void SetClock(Clock fnNow);
 
     // CResultsLogObserver
     void OnCleared(const CResultsLog& log) override;
@@ -92,7 +99,8 @@ private:
     QString m_strPending;
     std::vector<PendingRun> m_rgPendingRuns;
     std::size_t m_nPendingLines = 0;
-    std::chrono::steady_clock::time_point m_lastBatch;
+    Clock m_fnNow;
+    TimePoint m_lastBatch;
     // Writes the pending lines once control returns to the event loop, so a
     // run that ends without Flush still shows its last lines.
     QTimer m_flushTimer;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ protected:
         m_view.setPalette(palette);
         m_view.resize(400, 200);
 
+        // Time stands still unless a test moves it.
+        m_view.SetClock([this] { return m_now; });
         m_view.SetLog(&m_log);
         m_view.SetBatchHandler([this] { m_rgLinesAtHandler.push_back(Lines()); });
         m_view.show();
@@ -93,6 +96,8 @@ protected:
                               "done\n");
     }
 
+    // The view's clock.
+    CResultsView::TimePoint m_now{};
     // The log outlives the view.
     CResultsLog m_log;
     CResultsView m_view;
@@ -164,7 +169,8 @@ TEST_F(CResultsViewTest, BatchesReachTheDocumentBeforeFlush)
         ++nWritten;
         m_log.AddResultLine("checking /home/ann/cad/folder" + std::to_string(nWritten), false);
     }
-    ASSERT_FALSE(m_rgLinesAtHandler.empty());
+    // With time standing still, only the count makes a batch.
+    EXPECT_EQ(m_rgLinesAtHandler, (std::vector<int>{static_cast<int>(CResultsView::kBatchLines)}));
     EXPECT_EQ(m_rgLinesAtHandler, rgWrittenAtHandler);
     EXPECT_LT(Lines(), nLines);
 
@@ -181,25 +187,34 @@ TEST_F(CResultsViewTest, BatchesReachTheDocumentBeforeFlush)
     EXPECT_EQ(m_rgLinesAtHandler.size(), nHandlerCalls);
 }
 
-// A few lines, far below the batch size: the first after a pause is written
-// at once, the next waits for the event loop or for the next pause.
+// A few lines, far below the batch size: the first once the interval has
+// passed is written at once, the next waits for the event loop or for the
+// interval to pass again, to the millisecond.
 TEST_F(CResultsViewTest, PauseOrEventLoopWritesAFewPendingLines)
 {
-    QTest::qSleep(2 * CResultsView::kBatchInterval.count());
+    m_now += CResultsView::kBatchInterval;
     m_log.AddResultLine("one", false);
     EXPECT_EQ(m_rgLinesAtHandler, (std::vector<int>{1}));
     m_log.AddResultLine("two", false);
     EXPECT_EQ(Lines(), 1);
 
-    QTest::qSleep(2 * CResultsView::kBatchInterval.count());
+    m_now += CResultsView::kBatchInterval - std::chrono::milliseconds(1);
     m_log.AddResultLine("three", false);
-    EXPECT_EQ(m_rgLinesAtHandler, (std::vector<int>{1, 3}));
-
+    EXPECT_EQ(Lines(), 1);
+    m_now += std::chrono::milliseconds(1);
     m_log.AddResultLine("four", false);
-    EXPECT_EQ(Lines(), 3);
+    EXPECT_EQ(m_rgLinesAtHandler, (std::vector<int>{1, 4}));
+
+    m_log.AddResultLine("five", false);
+    EXPECT_EQ(Lines(), 4);
     QApplication::processEvents();
-    EXPECT_EQ(Text(), QStringLiteral("one\ntwo\nthree\nfour\n"));
+    EXPECT_EQ(Text(), QStringLiteral("one\ntwo\nthree\nfour\nfive\n"));
     EXPECT_EQ(m_rgLinesAtHandler.size(), 2u);
+
+    // The interval runs from the last batch, the event loop's too.
+    m_now += CResultsView::kBatchInterval - std::chrono::milliseconds(1);
+    m_log.AddResultLine("six", false);
+    EXPECT_EQ(Lines(), 5);
 }
 
 TEST_F(CResultsViewTest, FollowsTheEndOnlyWhileTheEndIsShown)

@@ -1,0 +1,94 @@
+// The stage for running the built program as a separate process, the way a
+// person and a bus client meet it: a home, configuration, data and runtime
+// folder of the test's own, an X server of its own with no window manager,
+// and a private session bus whose only activatable service is the program.
+//
+// Every process the test starts ends with the test, however it ends: each
+// is owned by an object, and what outlives its parent (the program started
+// by the bus) is adopted by this process and killed last.
+//
+// Waits poll against a generous deadline and return as soon as the state is
+// reached: nothing here sleeps a fixed time and calls that a result.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/process/CBusClient.h"
+#include "tests/process/CChildProcess.h"
+#include "tests/process/CSessionBus.h"
+#include "tests/process/CXDisplay.h"
+#include "tests/process/CXServer.h"
+#include "tests/support/CTempTree.h"
+
+// The three ways a person closes the window.
+enum class ECloseBy { Esc, CloseButton, CloseBox };
+const char* NameOf(ECloseBy closeBy);
+inline void PrintTo(ECloseBy closeBy, std::ostream* pStream)
+{
+    *pStream << NameOf(closeBy);
+}
+
+class CProgramTestBed : public ::testing::Test {
+protected:
+    static constexpr std::chrono::seconds kDeadline{20};
+    // The main window's name.
+    static constexpr const char* kMainWindow = "Vorlund";
+
+    CProgramTestBed();
+    ~CProgramTestBed() override;
+
+    // The X server and the test's connection to it.
+    void StartDisplay();
+    // The bus, which starts the program (with -Embedding) for a client that
+    // asks for Vorlund.Application; the program's exit status is recorded.
+    void StartBus();
+
+    // What the program gets: the test's folders, the display and the bus
+    // when started, and nothing else of the caller's environment that could
+    // steer the toolkit (platform, scaling, a Wayland socket).
+    std::vector<std::string> ProgramEnvironment() const;
+    // A start by a person: the built program with args, its output in the
+    // file program.log of the test's folder.
+    std::unique_ptr<CChildProcess> StartProgram(const std::vector<std::string>& args,
+                                                const std::vector<std::string>& env);
+    std::string ProgramOutput() const;
+
+    // The main window of process nPid once it is shown; 0 after the deadline
+    // or when pProcess (if given) ended first, which pstrWhy then tells.
+    unsigned long WaitForMainWindow(pid_t nPid, CChildProcess* pProcess, std::string* pstrWhy);
+    bool WaitUntil(const std::function<bool()>& fnDone, std::chrono::milliseconds timeout = kDeadline) const;
+
+    // Focuses the window and types keys ("Escape", "alt+c") through XTEST, as
+    // a keyboard would; "" when done, else what went wrong.
+    std::string Type(unsigned long nWindow, const std::string& strKeys);
+    // Esc, the Close button's Alt+C, or the close box's request as a window
+    // manager sends it; "" when done, else what went wrong.
+    std::string Close(unsigned long nWindow, ECloseBy closeBy);
+
+    // The program started by the bus: its exit status once it has ended.
+    std::optional<int> GetRecordedStatus() const;
+    // Adopts the program started by the bus, to be killed with the test.
+    void Adopt(pid_t nPid) { m_adopted.push_back(nPid); }
+
+    std::string GetIniPath() const { return m_tree.Path("config/vorlund.INI"); }
+    std::string ReadIni() const;
+    bool IsAlive(pid_t nPid) const;
+
+    CTempTree m_tree;
+    std::unique_ptr<CXServer> m_pXServer;
+    std::unique_ptr<CXDisplay> m_pDisplay;
+    std::unique_ptr<CSessionBus> m_pBus;
+
+private:
+    std::vector<pid_t> m_adopted;
+};
