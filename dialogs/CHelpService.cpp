@@ -1,14 +1,20 @@
 #include "dialogs/CHelpService.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QWidget>
 
+#include "dialogs/CHelpKeyFilter.h"
 #include "dialogs/CHelpMessageBox.h"
 #include "dialogs/CHelpViewer.h"
+#include "dialogs/CWaitCursor.h"
 
 CHelpService::CHelpService(std::string strHelpFile)
-    : m_strHelpFile(std::move(strHelpFile))
+    : m_strHelpFile(std::move(strHelpFile)), m_pKeyFilter(std::make_unique<CHelpKeyFilter>(*this))
 {
+    if (QCoreApplication* pApplication = QCoreApplication::instance())
+        pApplication->installEventFilter(m_pKeyFilter.get());
 }
 
 CHelpService::~CHelpService() = default;
@@ -39,7 +45,19 @@ BOOL CHelpService::WinHelp(const std::string& strHelpFile, UINT nCommand, UINT n
 
 void CHelpService::ShowHelp(UINT nContext, QWidget* pAsking)
 {
-    if (WinHelp(m_strHelpFile, HELP_CONTEXT, nContext))
+    if (nContext == kMessageContextBase + IDS_HELP_FAILED)
+        return;
+    // A menu or a grab would keep the input from the help window.
+    if (QWidget* pPopup = QApplication::activePopupWidget())
+        pPopup->close();
+    if (QWidget* pGrabber = QWidget::mouseGrabber())
+        pGrabber->releaseMouse();
+    BOOL bShown = false;
+    {
+        CWaitCursor wait;
+        bShown = WinHelp(m_strHelpFile, HELP_CONTEXT, nContext);
+    }
+    if (bShown)
         return;
     CHelpMessageBox box(QMessageBox::Warning, QString::fromLatin1(kHelpFailedText),
                         kMessageContextBase + IDS_HELP_FAILED, this, pAsking);

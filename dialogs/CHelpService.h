@@ -10,9 +10,14 @@
 // - WinHelp(file, HELP_QUIT, 0) closes the help window, if any; TRUE.
 // - Any other command does nothing and returns FALSE.
 // - ShowHelp() is what the program's dialogs and message boxes call: it asks
-//   for the topic in the program's own help file and, when that fails, tells
-//   the user with a "Failed to launch help." warning box over the asking
-//   window.
+//   for the topic in the program's own help file under the wait cursor, and,
+//   when that fails, tells the user with a "Failed to launch help." warning
+//   box over the asking window (the cursor restored first). Asked for the
+//   topic of that box itself, it does nothing: that would only fail again.
+//   A menu that is open closes, and a mouse grab ends, before help opens.
+// - F1 in any of the program's windows asks for help (see CHelpKeyFilter):
+//   a service created while the application exists watches its keys from
+//   then until the service goes.
 #pragma once
 
 #include <memory>
@@ -20,6 +25,7 @@
 
 #include "platform/Types.h"
 
+class CHelpKeyFilter;
 class CHelpViewer;
 class QKeyEvent;
 class QWidget;
@@ -61,4 +67,5 @@ public:
 private:
     std::string m_strHelpFile;
     std::unique_ptr<CHelpViewer> m_pViewer;
+    std::unique_ptr<CHelpKeyFilter> m_pKeyFilter;
 };

@@ -324,6 +324,8 @@ void CVorlundDlg::ShowMessage(const std::string& strMessage)
     m_richResults.Flush();
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromStdString(strMessage), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    // Blocks this window only: help opened from the box stays usable.
+    box.setWindowModality(Qt::WindowModal);
     // The box wants the pointer, not the hourglass the run still holds.
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
@@ -342,6 +344,8 @@ void CVorlundDlg::OnBatchWritten()
 void CVorlundDlg::OnAdd()
 {
     CFolderPicker picker(this);
+    // Blocks this window only: help opened from the picker stays usable.
+    picker.setWindowModality(Qt::WindowModal);
     if (picker.exec() == QDialog::Accepted && !picker.GetPath().empty())
         m_locations.AddLocation(picker.GetPath(), 0);
 }
@@ -401,6 +405,7 @@ void CVorlundDlg::ReportLoadFailure(int nError)
                     QMessageBox::Ok, this);
     box.setInformativeText(QStringLiteral("The saved folders are not shown, and the file is left as it is."));
     box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::WindowModal);
     box.exec();
 }
 
