@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
+
 #include "dialogs/CHelpKeyFilter.h"
 #include "dialogs/CHelpMessageBox.h"
 #include "dialogs/CHelpViewer.h"
@@ -73,4 +76,21 @@ BOOL CHelpService::IsHelpKey(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_F1
         && (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier;
+}
+
+BOOL CHelpService::GetTopicOfAddress(const std::string& strAddress, UINT& nTopic)
+{
+    if (strAddress.size() < 2 || strAddress[0] != '#')
+        return false;
+    std::uint64_t nValue = 0;
+    for (std::size_t i = 1; i < strAddress.size(); ++i) {
+        const char c = strAddress[i];
+        if (c < '0' || c > '9')
+            return false;
+        nValue = nValue * 10 + static_cast<std::uint64_t>(c - '0');
+        if (nValue > std::numeric_limits<UINT>::max())
+            return false;
+    }
+    nTopic = static_cast<UINT>(nValue);
+    return true;
 }

@@ -56,6 +56,12 @@ public:
     // F1 with Shift, Ctrl and Alt all up: the key that asks for help.
     static BOOL IsHelpKey(const QKeyEvent& event);
 
+    // The topic an address of a page the program links to names: TRUE with
+    // nTopic for "#N", N decimal digits only and at most the largest UINT
+    // (the form the help file's own links take); FALSE for anything else,
+    // which is an address for the desktop.
+    static BOOL GetTopicOfAddress(const std::string& strAddress, UINT& nTopic);
+
     const std::string& GetHelpFilePath() const { return m_strHelpFile; }
     void SetHelpFilePath(std::string strHelpFile) { m_strHelpFile = std::move(strHelpFile); }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -41,6 +42,12 @@
 #include "platform/CFileSystem.h"
 #include "platform/CProfileFile.h"
 #include "purge/CPurgeRun.h"
+
+// The build's pages, generated into the build tree.
+#include "WebAddresses.h"
+
+const char* const CVorlundDlg::kDonateUrl = VORLUND_DONATE_URL;
+const char* const CVorlundDlg::kBackupAdviceUrl = VORLUND_BACKUP_URL;
 
 namespace {
 
@@ -255,12 +262,29 @@ void CVorlundDlg::mouseReleaseEvent(QMouseEvent* pEvent)
 
 void CVorlundDlg::OnBackupAdvice()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kBackupAdviceUrl)));
+    OpenPage(m_strBackupAdviceUrl);
 }
 
 void CVorlundDlg::OnDonate()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDonateUrl)));
+    OpenPage(m_strDonateUrl);
+}
+
+void CVorlundDlg::SetPageAddresses(std::string strDonateUrl, std::string strBackupAdviceUrl)
+{
+    m_strDonateUrl = std::move(strDonateUrl);
+    m_strBackupAdviceUrl = std::move(strBackupAdviceUrl);
+}
+
+void CVorlundDlg::OpenPage(const std::string& strAddress)
+{
+    UINT nTopic = 0;
+    if (!CHelpService::GetTopicOfAddress(strAddress, nTopic)) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(strAddress)));
+        return;
+    }
+    if (CHelpService* pService = GetHelpService())
+        pService->ShowHelp(nTopic, this);
 }
 
 void CVorlundDlg::OnSetfocusFrame()
