@@ -31,7 +31,10 @@ BOOL CHelpKeyFilter::FindRequest(QWidget* pTarget, CHelpService*& pService, UINT
     const CDialog* pTopicOf = pOwn != nullptr ? pOwn : pOutermost;
     pService = pTopicOf->GetHelpService();
     nContext = pTopicOf->GetHelpContext();
-    pAsking = pWindow;
+    // A menu closes as help opens: a box saying help failed goes over the
+    // window the menu belongs to.
+    const bool bPopup = pWindow->windowType() == Qt::Popup && pWindow->parentWidget() != nullptr;
+    pAsking = bPopup ? pWindow->parentWidget()->window() : pWindow;
     return pService != nullptr;
 }
 

@@ -1,9 +1,8 @@
 #include "dialogs/CHelpService.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QWidget>
 
 #include <cstdint>
 #include <limits>
@@ -50,11 +49,6 @@ void CHelpService::ShowHelp(UINT nContext, QWidget* pAsking)
 {
     if (nContext == kMessageContextBase + IDS_HELP_FAILED)
         return;
-    // A menu or a grab would keep the input from the help window.
-    if (QWidget* pPopup = QApplication::activePopupWidget())
-        pPopup->close();
-    if (QWidget* pGrabber = QWidget::mouseGrabber())
-        pGrabber->releaseMouse();
     BOOL bShown = false;
     {
         CWaitCursor wait;

@@ -14,7 +14,6 @@
 //   when that fails, tells the user with a "Failed to launch help." warning
 //   box over the asking window (the cursor restored first). Asked for the
 //   topic of that box itself, it does nothing: that would only fail again.
-//   A menu that is open closes, and a mouse grab ends, before help opens.
 // - F1 in any of the program's windows asks for help (see CHelpKeyFilter):
 //   a service created while the application exists watches its keys from
 //   then until the service goes.

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -158,6 +160,17 @@ TEST_F(HelpKeyTest, F1InTheSettingsWarningOpensTheMainWindowTopic)
     EXPECT_TRUE(QTest::qWaitFor([&] { return nTopic != 0; }));
     EXPECT_TRUE(bBox);
     EXPECT_EQ(nTopic, kMainTopic);
+}
+
+TEST_F(HelpKeyTest, F1InTheContextMenuClosesItAndOpensTheMainWindowTopic)
+{
+    auto pDlg = Open();
+    QPointer<QMenu> pMenu = pDlg->CreateContextMenu();
+    pMenu->popup(pDlg->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+    QTest::keyClick(pMenu, Qt::Key_F1);
+    EXPECT_EQ(m_help.GetCurrentTopic(), kMainTopic);
+    EXPECT_TRUE(pMenu.isNull() || !pMenu->isVisible());
 }
 
 TEST_F(HelpKeyTest, TheWaitCursorShowsWhileHelpStartsAndGoesAfter)
