@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,16 +110,6 @@ void CDialog::OnHelp()
         pAsking = this;
     if (CHelpService* pService = pAsking->GetHelpService())
         pService->ShowHelp(pAsking->GetHelpContext(), pAsking);
-}
-
-void CDialog::keyPressEvent(QKeyEvent* pEvent)
-{
-    if (CHelpService::IsHelpKey(*pEvent)) {
-        OnHelp();
-        pEvent->accept();
-        return;
-    }
-    QDialog::keyPressEvent(pEvent);
 }
 
 QWidget* CDialog::GetDlgItem(int nId) const

@@ -12,12 +12,13 @@
 // opened from (and that window's own owners), and nothing else: the help
 // window, a top-level window of its own, stays usable under any dialog.
 //
-// Help: F1 with Shift, Ctrl and Alt all up, and a click on any control with
-// ID ID_HELP, ask the help service for topic 0x20000 + the template ID of the
-// asking dialog: the active modal CDialog if there is one, else the CDialog
-// holding the focus widget, else this one. The help service is the one set
-// on the dialog, or else on the nearest CDialog among its parents; without
-// one, help does nothing.
+// Help: a click on any control with ID ID_HELP asks the help service for
+// topic 0x20000 + the template ID of the asking dialog: the active modal
+// CDialog if there is one, else the CDialog holding the focus widget, else
+// this one. F1 with Shift, Ctrl and Alt all up asks the same from the dialog
+// that has the key (see CHelpKeyFilter). The help service is the one set on
+// the dialog, or else on the nearest CDialog among its parents; without one,
+// help does nothing.
 #pragma once
 
 #include <QDialog>
@@ -71,7 +72,6 @@ protected:
     void DDX_Control(int nId, QWidget* pWidget);
 
     void showEvent(QShowEvent* pEvent) override;
-    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     QWidget* CreateControl(const DialogItemTemplate& item);

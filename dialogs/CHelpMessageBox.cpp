@@ -1,7 +1,6 @@
 #include "dialogs/CHelpMessageBox.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 
 #include "dialogs/CHelpService.h"
 #include "locations/CLocationList.h"
@@ -23,16 +22,4 @@ void CHelpMessageBox::ShowFileError(const CFileException& e, CHelpService* pHelp
                         CHelpService::kMessageContextBase + CLocationList::GetFileErrorMessageId(e), pHelpService,
                         pParent);
     box.exec();
-}
-
-void CHelpMessageBox::keyPressEvent(QKeyEvent* pEvent)
-{
-    if (CHelpService::IsHelpKey(*pEvent)) {
-        const UINT nFailedContext = CHelpService::kMessageContextBase + CHelpService::IDS_HELP_FAILED;
-        if (m_pHelpService != nullptr && m_nHelpContext != nFailedContext)
-            m_pHelpService->ShowHelp(m_nHelpContext, this);
-        pEvent->accept();
-        return;
-    }
-    QMessageBox::keyPressEvent(pEvent);
 }

@@ -1,6 +1,6 @@
 // A message box of the program that carries a help context: F1 (with Shift,
 // Ctrl and Alt all up) while it is up opens that topic through the help
-// service, and the box stays up.
+// service (see CHelpKeyFilter), and the box stays up.
 //
 // Contract:
 // - One OK button, the text as plain text, the application name as caption.
@@ -28,14 +28,12 @@ public:
                     QWidget* pParent);
 
     UINT GetHelpContext() const { return m_nHelpContext; }
+    CHelpService* GetHelpService() const { return m_pHelpService; }
 
     // The box for a failed save of the settings file: the message of
     // CLocationList::GetFileErrorMessage, a critical icon, and the help
     // context of that message's text ID. Runs it; returns when it is answered.
     static void ShowFileError(const CFileException& e, CHelpService* pHelpService, QWidget* pParent);
-
-protected:
-    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     UINT m_nHelpContext;

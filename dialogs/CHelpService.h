@@ -10,9 +10,13 @@
 // - WinHelp(file, HELP_QUIT, 0) closes the help window, if any; TRUE.
 // - Any other command does nothing and returns FALSE.
 // - ShowHelp() is what the program's dialogs and message boxes call: it asks
-//   for the topic in the program's own help file and, when that fails, tells
-//   the user with a "Failed to launch help." warning box over the asking
-//   window.
+//   for the topic in the program's own help file under the wait cursor, and,
+//   when that fails, tells the user with a "Failed to launch help." warning
+//   box over the asking window (the cursor restored first). Asked for the
+//   topic of that box itself, it does nothing: that would only fail again.
+// - F1 in any of the program's windows asks for help (see CHelpKeyFilter):
+//   a service created while the application exists watches its keys from
+//   then until the service goes.
 #pragma once
 
 #include <memory>
@@ -20,6 +24,7 @@
 
 #include "platform/Types.h"
 
+class CHelpKeyFilter;
 class CHelpViewer;
 class QKeyEvent;
 class QWidget;
@@ -50,6 +55,12 @@ public:
     // F1 with Shift, Ctrl and Alt all up: the key that asks for help.
     static BOOL IsHelpKey(const QKeyEvent& event);
 
+    // The topic an address of a page the program links to names: TRUE with
+    // nTopic for "#N", N decimal digits only and at most the largest UINT
+    // (the form the help file's own links take); FALSE for anything else,
+    // which is an address for the desktop.
+    static BOOL GetTopicOfAddress(const std::string& strAddress, UINT& nTopic);
+
     const std::string& GetHelpFilePath() const { return m_strHelpFile; }
     void SetHelpFilePath(std::string strHelpFile) { m_strHelpFile = std::move(strHelpFile); }
 
@@ -61,4 +72,5 @@ public:
 private:
     std::string m_strHelpFile;
     std::unique_ptr<CHelpViewer> m_pViewer;
+    std::unique_ptr<CHelpKeyFilter> m_pKeyFilter;
 };

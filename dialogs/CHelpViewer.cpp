@@ -1,7 +1,6 @@
 #include "dialogs/CHelpViewer.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
@@ -15,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/FileSystemText.h"
+#include "dialogs/CHelpDocument.h"
+#include "platform/BoundedRead.h"
 
 namespace {
 
@@ -34,22 +34,29 @@ std::set<QString> AnchorsOf(const QTextDocument& document)
     return anchors;
 }
 
-// Reads the help file and its contents file; FALSE when either cannot be
-// read or the contents are malformed.
-BOOL ReadHelp(const std::string& strHelpFile, CHelpContents& contents, QString& strHtml, std::set<QString>& anchors)
+// The folder a help file's references are loaded from.
+std::string FolderOf(const std::string& strHelpFile)
 {
-    if (!contents.Load(CHelpContents::GetContentsPathFor(strHelpFile)))
+    const std::size_t nSlash = strHelpFile.rfind('/');
+    if (nSlash == std::string::npos)
+        return ".";
+    return nSlash == 0 ? "/" : strHelpFile.substr(0, nSlash);
+}
+
+// Reads the help file and its contents file, each a regular file within the
+// limit, and parses the help into document; FALSE when either cannot be
+// read or the contents are malformed.
+BOOL ReadHelp(const std::string& strHelpFile, CHelpContents& contents, CHelpDocument& document, QString& strHtml)
+{
+    if (!contents.Load(CHelpContents::GetContentsPathFor(strHelpFile), CHelpDocument::kMaxFileSize))
         return false;
-    QFile file(FromFileSystem(strHelpFile));
-    if (!file.open(QIODevice::ReadOnly))
+    std::string strBytes;
+    if (ReadRegularFile(strHelpFile, CHelpDocument::kMaxFileSize, strBytes) != 0)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    strHtml = QString::fromUtf8(bytes);
-    QTextDocument document;
+    strHtml = QString::fromUtf8(strBytes.data(), static_cast<qsizetype>(strBytes.size()));
+    // The parse may already load a style sheet the file names.
+    document.SetFolder(FolderOf(strHelpFile));
     document.setHtml(strHtml);
-    anchors = AnchorsOf(document);
     return true;
 }
 
@@ -65,6 +72,9 @@ CHelpViewer::CHelpViewer()
     m_pTree->setColumnCount(1);
     m_pTree->setRootIsDecorated(true);
     m_pBrowser = new QTextBrowser(pSplitter);
+    // Every file the shown help refers to is loaded through this document.
+    m_pDocument = new CHelpDocument(m_pBrowser);
+    m_pBrowser->setDocument(m_pDocument);
     // Links are followed here: a link to another program's page must go to
     // the desktop, not be loaded as if it were part of the help file.
     m_pBrowser->setOpenLinks(false);
@@ -94,9 +104,12 @@ BOOL CHelpViewer::ShowTopic(const std::string& strHelpFile, UINT nContext)
         // Both files are read and the topic found before anything shown
         // changes: a failed request leaves the window as it was.
         CHelpContents contents;
+        CHelpDocument parsed;
         QString strHtml;
-        std::set<QString> anchors;
-        if (!ReadHelp(strHelpFile, contents, strHtml, anchors) || anchors.count(strAnchor) == 0)
+        if (!ReadHelp(strHelpFile, contents, parsed, strHtml))
+            return false;
+        std::set<QString> anchors = AnchorsOf(parsed);
+        if (anchors.count(strAnchor) == 0)
             return false;
         Apply(strHelpFile, contents, strHtml, std::move(anchors));
     } else if (m_anchors.count(strAnchor) == 0) {
@@ -115,6 +128,7 @@ BOOL CHelpViewer::ShowTopic(const std::string& strHelpFile, UINT nContext)
 void CHelpViewer::Apply(const std::string& strHelpFile, const CHelpContents& contents, const QString& strHtml,
                         std::set<QString> anchors)
 {
+    m_pDocument->SetFolder(FolderOf(strHelpFile));
     m_pBrowser->setHtml(strHtml);
     m_anchors = std::move(anchors);
     m_strHelpFile = strHelpFile;

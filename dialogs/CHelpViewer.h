@@ -8,7 +8,10 @@
 //   help stays readable and scrollable while any of them is up.
 // - ShowTopic() reads the help file and its contents file (the ".cnt" beside
 //   it, see CHelpContents) when no file is shown yet or another one is asked
-//   for; the same file is not read again. The window takes the contents'
+//   for; the same file is not read again. Each must be a regular file of at
+//   most CHelpDocument::kMaxFileSize bytes (a FIFO is refused without
+//   waiting), and what the help file refers to loads only from its own
+//   folder (see CHelpDocument). The window takes the contents'
 //   title. The topic is the anchor named by the decimal context number: the
 //   document scrolls to it, its contents entry (if listed) becomes current,
 //   and the window is shown and raised.
@@ -29,6 +32,7 @@
 #include "platform/CHelpContents.h"
 #include "platform/Types.h"
 
+class CHelpDocument;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -64,6 +68,7 @@ private:
 
     QTreeWidget* m_pTree = nullptr;       // a child of this window
     QTextBrowser* m_pBrowser = nullptr;   // a child of this window
+    CHelpDocument* m_pDocument = nullptr; // the browser's document, its child
     std::string m_strHelpFile;
     std::set<QString> m_anchors;
     UINT m_nCurrentTopic = 0;

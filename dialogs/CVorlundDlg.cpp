@@ -28,6 +28,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -42,6 +43,12 @@
 #include "platform/CFileSystem.h"
 #include "platform/CProfileFile.h"
 #include "purge/CPurgeRun.h"
+
+// The build's pages, generated into the build tree.
+#include "WebAddresses.h"
+
+const char* const CVorlundDlg::kDonateUrl = VORLUND_DONATE_URL;
+const char* const CVorlundDlg::kBackupAdviceUrl = VORLUND_BACKUP_URL;
 
 namespace {
 
@@ -278,12 +285,29 @@ void CVorlundDlg::mouseReleaseEvent(QMouseEvent* pEvent)
 
 void CVorlundDlg::OnBackupAdvice()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kBackupAdviceUrl)));
+    OpenPage(m_strBackupAdviceUrl);
 }
 
 void CVorlundDlg::OnDonate()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDonateUrl)));
+    OpenPage(m_strDonateUrl);
+}
+
+void CVorlundDlg::SetPageAddresses(std::string strDonateUrl, std::string strBackupAdviceUrl)
+{
+    m_strDonateUrl = std::move(strDonateUrl);
+    m_strBackupAdviceUrl = std::move(strBackupAdviceUrl);
+}
+
+void CVorlundDlg::OpenPage(const std::string& strAddress)
+{
+    UINT nTopic = 0;
+    if (!CHelpService::GetTopicOfAddress(strAddress, nTopic)) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(strAddress)));
+        return;
+    }
+    if (CHelpService* pService = GetHelpService())
+        pService->ShowHelp(nTopic, this);
 }
 
 void CVorlundDlg::OnSetfocusFrame(Qt::FocusReason nReason)
@@ -354,6 +378,8 @@ void CVorlundDlg::ShowMessage(const std::string& strMessage)
     m_richResults.Flush();
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromStdString(strMessage), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    // Blocks this window only: help opened from the box stays usable.
+    box.setWindowModality(Qt::WindowModal);
     // The box wants the pointer, not the hourglass the run still holds.
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
@@ -372,6 +398,8 @@ void CVorlundDlg::OnBatchWritten()
 void CVorlundDlg::OnAdd()
 {
     CFolderPicker picker(this);
+    // Blocks this window only: help opened from the picker stays usable.
+    picker.setWindowModality(Qt::WindowModal);
     if (picker.exec() == QDialog::Accepted && !picker.GetPath().empty())
         m_locations.AddLocation(picker.GetPath(), 0);
 }
@@ -431,6 +459,7 @@ void CVorlundDlg::ReportLoadFailure(int nError)
                     QMessageBox::Ok, this);
     box.setInformativeText(QStringLiteral("The saved folders are not shown, and the file is left as it is."));
     box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::WindowModal);
     box.exec();
 }
 

@@ -18,11 +18,14 @@
 //   attached says so with AutoProxyOrphaned() so the proxy lets go of it.
 // - Help: the Help button and F1 open the main window's topic (see CDialog);
 //   when the dialog ends, in whichever way, the help window closes with it.
-// - Donate opens kDonateUrl, and a left-button release on the backup advice
-//   line (the blue line of the warning band) opens kBackupAdviceUrl, both
-//   through the desktop (QDesktopServices::openUrl); a page that does not
-//   open is not reported. The line is disabled, so a release over it reaches
-//   the dialog, which hit-tests it against the line's geometry with all four
+// - Donate opens the donation page, and a left-button release on the backup
+//   advice line (the blue line of the warning band) the backup-advice page:
+//   by default kDonateUrl and kBackupAdviceUrl, the build's settings. A page
+//   "#N" is topic N of the help file, shown as help is (a topic that cannot
+//   be shown says "Failed to launch help."); any other address goes to the
+//   desktop (QDesktopServices::openUrl), and a page that does not open there
+//   is not reported. The line is disabled, so a release over it reaches the
+//   dialog, which hit-tests it against the line's geometry with all four
 //   edges inclusive: the row and column just past the line still count.
 #pragma once
 
@@ -66,8 +69,9 @@ public:
     static constexpr int kHeaderHeight = 16;
     static constexpr int kCheckColumnWidth = 60;
     static constexpr const char* kWarningText = "** Please ensure that you use adequate backup procedures **";
-    static constexpr const char* kDonateUrl = "https://donate.vorlund.invalid/form?locale=GB&currency=GBP";
-    static constexpr const char* kBackupAdviceUrl = "https://www.vorlund.invalid/help/backup-advice.html";
+    // The build's pages (VORLUND_DONATE_URL, VORLUND_BACKUP_URL).
+    static const char* const kDonateUrl;
+    static const char* const kBackupAdviceUrl;
 
     // strCommandLine: what is left of the program's command line once the
     // start-up switches are out; a folder it names is added after the saved
@@ -89,6 +93,8 @@ public:
     void OnDonate();
     // The backup advice line was clicked or took the focus.
     void OnBackupAdvice();
+    // Other pages for the two (the build's until then).
+    void SetPageAddresses(std::string strDonateUrl, std::string strBackupAdviceUrl);
     // TRUE when the dialog may end; with a proxy attached it hides instead.
     BOOL CanExit();
     // Ends the modal run as rejected, without saving the list and without
@@ -153,6 +159,9 @@ private:
     void OnBatchWritten();
     void ReportLoadFailure(int nError);
     void QuitHelp();
+    // A help topic ("#N") through the help service, anything else through
+    // the desktop.
+    void OpenPage(const std::string& strAddress);
     // Saves the list; FALSE, after telling the user, when it could not be
     // saved and the user keeps the dialog open.
     BOOL SaveOrAsk();
@@ -160,6 +169,8 @@ private:
     std::string m_strCommandLine;
     std::string m_strSettingsPath;
     std::string m_strLastMessage;
+    std::string m_strDonateUrl = kDonateUrl;
+    std::string m_strBackupAdviceUrl = kBackupAdviceUrl;
     int m_nWaitCursor = 0;
     BOOL m_bRunning = false;
 

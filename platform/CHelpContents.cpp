@@ -1,8 +1,6 @@
 #include "platform/CHelpContents.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "platform/BoundedRead.h"
 
 namespace {
 
@@ -83,24 +81,16 @@ BOOL CHelpContents::Parse(std::string_view strText)
     return true;
 }
 
-BOOL CHelpContents::Load(const std::string& strPath)
+BOOL CHelpContents::Load(const std::string& strPath, std::size_t nLimit)
 {
-    // A folder opens as a stream here and then reads as empty: it must be
-    // refused as unreadable, not as a text without a title line.
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(strPath, error))
-        file.open(strPath, std::ios::binary);
-    std::ostringstream text;
-    if (file.is_open())
-        text << file.rdbuf();
-    if (!file.is_open() || file.bad()) {
+    std::string strText;
+    if (ReadRegularFile(strPath, nLimit, strText) != 0) {
         m_strTitle.clear();
         m_entries.clear();
         m_strError = strPath + ": cannot be read";
         return false;
     }
-    return Parse(text.str());
+    return Parse(strText);
 }
 
 std::string CHelpContents::GetContentsPathFor(const std::string& strHelpFile)

@@ -15,6 +15,7 @@
 //   leaves no title and no entries behind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,9 @@ public:
     // Reads the text; TRUE when every line follows the format.
     BOOL Parse(std::string_view strText);
     // Reads the file at strPath; FALSE when it cannot be read or is refused.
-    BOOL Load(const std::string& strPath);
+    // Only a regular file of at most nLimit bytes is read (ReadRegularFile):
+    // a FIFO or a device in its place is refused without waiting or reading.
+    BOOL Load(const std::string& strPath, std::size_t nLimit);
 
     const std::string& GetTitle() const { return m_strTitle; }
     const std::vector<HelpContentsEntry>& GetEntries() const { return m_entries; }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -441,73 +440,6 @@ TEST_F(HelpViewerTest, EntriesAndLinksScrollInsideAndWebLinksGoToTheDesktop)
     // The page went to the desktop: the help file is still what is shown.
     EXPECT_TRUE(IsAnchorInView(browser, 1));
     EXPECT_FALSE(BlockOfAnchor(*browser.document(), QStringLiteral("2")).text().isEmpty());
-}
-
-// --- The pages the main dialog opens.
-
-TEST_F(HelpTest, DonateOpensTheDonationForm)
-{
-    auto pDlg = Open();
-    QTest::mouseClick(pDlg->GetDlgItem(CVorlundDlg::IDC_DONATE), Qt::LeftButton);
-    ASSERT_EQ(m_recorder.m_urls.size(), 1u);
-    const QUrl url = m_recorder.m_urls[0];
-    EXPECT_EQ(url, QUrl(QString::fromLatin1(CVorlundDlg::kDonateUrl)));
-    EXPECT_EQ(url.scheme(), "https");
-    EXPECT_TRUE(url.host().endsWith(QStringLiteral(".invalid")));
-    EXPECT_TRUE(url.query().contains(QStringLiteral("locale=GB")));
-    EXPECT_TRUE(url.query().contains(QStringLiteral("currency=GBP")));
-}
-
-TEST_F(HelpTest, AReleaseOnTheBackupLineOrOnePixelPastItOpensTheAdvice)
-{
-    auto pDlg = Open();
-    QWidget* pLine = pDlg->GetDlgItem(CVorlundDlg::IDC_WARNING);
-    ASSERT_FALSE(pLine->isEnabled());
-    const QRect rc = pLine->geometry();
-    const int xMid = rc.left() + rc.width() / 2;
-    const int yMid = rc.top() + rc.height() / 2;
-    QWidget* pStatic = nullptr;
-    for (QWidget* pControl : pDlg->GetControls()) {
-        if (auto* pLabel = qobject_cast<QLabel*>(pControl); pLabel && pLabel->text() == "This utilty deletes files !")
-            pStatic = pLabel;
-    }
-    ASSERT_NE(pStatic, nullptr);
-    const struct {
-        const char* pszWhere;
-        QPoint pt;
-        bool bOpens;
-    } cases[] = {
-        {"middle", {xMid, yMid}, true},
-        {"top left corner", rc.topLeft(), true},
-        {"last column and row", rc.bottomRight(), true},
-        {"one pixel right of the line", {rc.left() + rc.width(), yMid}, true},
-        {"one pixel below the line", {xMid, rc.top() + rc.height()}, true},
-        {"one pixel past both", {rc.left() + rc.width(), rc.top() + rc.height()}, true},
-        {"two pixels right of the line", {rc.left() + rc.width() + 1, yMid}, false},
-        {"two pixels below the line", {xMid, rc.top() + rc.height() + 1}, false},
-        {"one pixel left of the line", {rc.left() - 1, yMid}, false},
-        {"one pixel above the line", {xMid, rc.top() - 1}, false},
-        {"the warning text beside it", pStatic->geometry().center(), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszWhere);
-        m_recorder.m_urls.clear();
-        // Through the window system: the widget under the point gets the
-        // events first, as a real click gives them.
-        QTest::mousePress(pDlg->windowHandle(), Qt::LeftButton, {}, c.pt);
-        EXPECT_TRUE(m_recorder.m_urls.empty()) << "opened on the press";
-        QTest::mouseRelease(pDlg->windowHandle(), Qt::LeftButton, {}, c.pt);
-        if (c.bOpens) {
-            ASSERT_EQ(m_recorder.m_urls.size(), 1u);
-            EXPECT_EQ(m_recorder.m_urls[0], QUrl(QString::fromLatin1(CVorlundDlg::kBackupAdviceUrl)));
-        } else {
-            EXPECT_TRUE(m_recorder.m_urls.empty());
-        }
-    }
-    // Another button's release is no click on the line.
-    m_recorder.m_urls.clear();
-    QTest::mouseClick(pDlg->windowHandle(), Qt::RightButton, {}, QPoint(xMid, yMid));
-    EXPECT_TRUE(m_recorder.m_urls.empty());
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/support/CTempTree.h"
+#include "tests/support/FifoRescue.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -83,13 +87,20 @@ TEST(CHelpContents, LoadsAFileAndRefusesWhatCannotBeRead)
     CTempTree tree;
     tree.File("help/v.cnt");
     tree.Dir("help/folder.cnt");
+    WriteAll(tree.Path("help/long.cnt"), ":Title T\n1 A=1\n");
+    ASSERT_EQ(::mkfifo(tree.Path("help/fifo.cnt").c_str(), 0644), 0);
+    const std::string strFifo = tree.Path("help/fifo.cnt");
     CHelpContents contents;
-    for (const std::string& strPath : {tree.Path("help/missing.cnt"), tree.Path("help/folder.cnt")}) {
-        EXPECT_FALSE(contents.Load(strPath));
+    for (const std::string& strPath : {tree.Path("help/missing.cnt"), tree.Path("help/folder.cnt"), strFifo,
+                                       tree.Path("help/long.cnt")}) {
+        SCOPED_TRACE(strPath);
+        BOOL bLoaded = true;
+        EXPECT_TRUE(ReturnsWithoutAWriter(strFifo, [&] { bLoaded = contents.Load(strPath, 12); }));
+        EXPECT_FALSE(bLoaded);
         EXPECT_EQ(contents.GetError(), strPath + ": cannot be read");
     }
     // The program's own contents file reads.
-    ASSERT_TRUE(contents.Load(VORLUND_RES_DIR "/vorlund.cnt")) << contents.GetError();
+    ASSERT_TRUE(contents.Load(VORLUND_RES_DIR "/vorlund.cnt", 1 << 20)) << contents.GetError();
     EXPECT_EQ(contents.GetTitle(), "Vorlund Help");
     ASSERT_FALSE(contents.GetEntries().empty());
     EXPECT_EQ(contents.GetEntries().front(), (HelpContentsEntry{1, "What Vorlund does", "1000"}));
