@@ -269,9 +269,9 @@ public:
     }
 
 protected:
-    int ChangeMode(const std::string& strPath, mode_t nMode) override
+    int ChangeMode(int nFd, mode_t nMode) override
     {
-        return ++m_nCalls == m_nFailingCall ? EPERM : CProfileFile::ChangeMode(strPath, nMode);
+        return ++m_nCalls == m_nFailingCall ? EPERM : CProfileFile::ChangeMode(nFd, nMode);
     }
 
 private:
