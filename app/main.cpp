@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "app/CVorlundApp.h"
-#include "dialogs/CHelpService.h"
-#include "dialogs/CVorlundDlg.h"
+#include "app/RunMainDialog.h"
 #include "platform/CProfileFile.h"
 #include "platform/DescriptorLimit.h"
 
@@ -19,7 +18,8 @@ int main(int argc, char** argv)
     RaiseDescriptorLimit();
     QApplication application(argc, argv);
     // The program's life is the main dialog's run, not the last window:
-    // closing a start-up message box must not end anything by itself.
+    // closing a start-up message box, or hiding the main window while a
+    // client holds it, must not end anything by itself.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorlund.Vorlund"));
@@ -28,21 +28,16 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
     BOOL bDialogRan = false;
-    CVorlundApp app(exePath.toStdString(), args, [&bDialogRan](CVorlundApp& runningApp) {
+    int nExit = 0;
+    CVorlundApp app(exePath.toStdString(), args, [&bDialogRan, &nExit](CVorlundApp& runningApp) {
         bDialogRan = true;
-        // Created first: the dialog closes the help window as it ends.
-        CHelpService helpService(runningApp.GetHelpFilePath());
-        CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
-        dlg.SetHelpService(&helpService);
-        // Automation clients attach to the dialog for as long as it runs.
-        runningApp.SetMainWnd(&dlg);
-        dlg.DoModal();
-        runningApp.SetMainWnd(nullptr);
+        nExit = RunMainDialog(runningApp, CProfileFile::GetSettingsPath());
     });
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
     // A start refused for an incomplete installation, or an automated start
-    // without the bus, is a failure to scripts too.
-    return bDialogRan ? 0 : 1;
+    // without the bus, is a failure to scripts too; a stop signal ends the
+    // program with 128 + its number, as it ends vorlund-purge.
+    return bDialogRan ? nExit : 1;
 }
