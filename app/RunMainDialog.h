@@ -4,18 +4,20 @@
 // CVorlundDlg::RunMainLoop) until it ends.
 //
 // Contract:
-// - SIGINT, SIGTERM and SIGHUP are caught for as long as the dialog lives
-//   (CStopSignals; one ignored at the start stays ignored): each one stops a
-//   purge under way at its next step, saves the list and ends the run.
-//   Before and after, they keep their default action.
+// - stopSignals (made with a wake-up descriptor) are obeyed while the dialog
+//   lives: each one stops a purge under way at its next step, saves the
+//   list and ends the run. The caller makes them before and blocks them
+//   after (CStopSignals::BlockAndRead), so that none is lost or, arriving
+//   as the program ends, ends it otherwise than with its status.
 // - The dialog reads its folder from the application's command line and
 //   its list from strSettingsPath.
 // - Returns the exit status: 0, or 128 + the number of the stop signal that
-//   ended the run (also one that came after the dialog had ended).
+//   ended the run.
 #pragma once
 
 #include <string>
 
+class CStopSignals;
 class CVorlundApp;
 
-int RunMainDialog(CVorlundApp& app, const std::string& strSettingsPath);
+int RunMainDialog(CVorlundApp& app, const std::string& strSettingsPath, CStopSignals& stopSignals);

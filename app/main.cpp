@@ -10,6 +10,7 @@
 #include "app/CVorlundApp.h"
 #include "app/RunMainDialog.h"
 #include "platform/CProfileFile.h"
+#include "platform/CStopSignals.h"
 #include "platform/DescriptorLimit.h"
 
 int main(int argc, char** argv)
@@ -31,7 +32,15 @@ int main(int argc, char** argv)
     int nExit = 0;
     CVorlundApp app(exePath.toStdString(), args, [&bDialogRan, &nExit](CVorlundApp& runningApp) {
         bDialogRan = true;
-        nExit = RunMainDialog(runningApp, CProfileFile::GetSettingsPath());
+        // Caught only while the main dialog can obey them: under a start-up
+        // message they still end the program at once.
+        CStopSignals stopSignals(true);
+        nExit = RunMainDialog(runningApp, CProfileFile::GetSettingsPath(), stopSignals);
+        // From here on none can arrive unseen, nor end the program otherwise
+        // than with its status; one that came after the dialog had ended
+        // still tells the caller that it asked the program to stop.
+        if (const int nSignal = stopSignals.BlockAndRead(); nExit == 0 && nSignal != 0)
+            nExit = 128 + nSignal;
     });
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));

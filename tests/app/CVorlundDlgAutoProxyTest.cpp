@@ -16,6 +16,7 @@
 #include "app/CVorlundApp.h"
 #include "app/CVorlundDlgAutoProxy.h"
 #include "app/RunMainDialog.h"
+#include "platform/CStopSignals.h"
 #include "dialogs/CVorlundDlg.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
@@ -121,7 +122,8 @@ TEST(CVorlundDlgAutoProxyTest, TheLastUnlockEndsOnlyAnAutomatedRunThatTakesInput
                 if (dlg.isVisible())
                     ClickClose(dlg);
             });
-            nExit = RunMainDialog(running, strIni);
+            CStopSignals stopSignals(true);
+            nExit = RunMainDialog(running, strIni, stopSignals);
         });
         app.InitInstance();
         EXPECT_EQ(nExit, 0);
@@ -179,7 +181,8 @@ TEST(CVorlundDlgAutoProxyTest, AHeldWindowHidesAndSavesAndRunsOnUntilTheRelease)
                 });
             });
             bInLoop = true;
-            nExit = RunMainDialog(running, strIni);
+            CStopSignals stopSignals(true);
+            nExit = RunMainDialog(running, strIni, stopSignals);
             bInLoop = false;
             bGoneAfterRelease = !tree.Exists("settings.ini");
         });

@@ -25,6 +25,7 @@
 #include "app/CVorlundApp.h"
 #include "app/CVorlundDlgAutoProxy.h"
 #include "app/RunMainDialog.h"
+#include "platform/CStopSignals.h"
 #include "dialogs/CVorlundDlg.h"
 #include "platform/CFileSystemWrapper.h"
 #include "tests/support/CTempTree.h"
@@ -121,7 +122,8 @@ public:
                 dlg.SetErrorStream(m_err);
                 fnInLoop(dlg, running);
             });
-            nExit = RunMainDialog(running, Ini());
+            CStopSignals stopSignals(true);
+            nExit = RunMainDialog(running, Ini(), stopSignals);
         });
         app.InitInstance();
         m_pProxy.reset();

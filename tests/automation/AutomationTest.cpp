@@ -27,6 +27,7 @@
 #include "app/CAutomationServer.h"
 #include "app/CVorlundApp.h"
 #include "app/RunMainDialog.h"
+#include "platform/CStopSignals.h"
 #include "app/ServiceFile.h"
 #include "dialogs/CVorlundDlg.h"
 #include "tests/support/CTempTree.h"
@@ -396,7 +397,8 @@ TEST_F(AutomationTest, CloseWhileAClientHoldsTheProxySavesAndHides)
             bEndedByRelease = bFinished;
             bSavedByRelease = fs::exists(strIni);
         });
-        nExit = RunMainDialog(running, strIni);
+        CStopSignals stopSignals(true);
+        nExit = RunMainDialog(running, strIni, stopSignals);
     });
     EXPECT_FALSE(app.InitInstance());
 
