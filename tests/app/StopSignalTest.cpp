@@ -5,6 +5,7 @@
 // window. A save that fails then is written to the error stream.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -62,13 +63,16 @@ private:
     BOOL m_bSent = false;
 };
 
-// Every modal window that comes up while it lives, by its text; fnOnBox
-// (when set) is called for it instead of closing it, so no box can hang a
-// test.
-class CBoxWatcher final {
+// Every modal window that comes up while it lives, by its text. fnOnBox
+// (when set) is called for it instead of closing it; a box that is still up
+// once the events fnOnBox caused are handled is counted as outliving it and
+// closed, so that no box can hang a test.
+class CBoxWatcher final : public QObject {
 public:
     CBoxWatcher()
     {
+        // Also a box that goes again before the timer could see it.
+        qApp->installEventFilter(this);
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* pModal = QApplication::activeModalWidget();
@@ -77,16 +81,34 @@ public:
             m_pLast = pModal;
             auto* pBox = qobject_cast<QMessageBox*>(pModal);
             m_seen.push_back(pBox != nullptr ? pBox->text().toStdString() : pModal->windowTitle().toStdString());
-            if (m_fnOnBox)
-                m_fnOnBox(pModal);
-            else
+            if (!m_fnOnBox) {
                 pModal->close();
+                return;
+            }
+            m_fnOnBox(pModal);
+            QCoreApplication::processEvents();
+            if (pModal->isVisible() && !m_bEnded) {
+                ++m_nOutlived;
+                pModal->close();
+            }
         });
         m_timer.start();
     }
 
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show && qobject_cast<QMessageBox*>(pWatched) != nullptr)
+            ++m_nShown;
+        return false;
+    }
+
     std::vector<std::string> m_seen;
+    int m_nShown = 0;
     std::function<void(QWidget*)> m_fnOnBox;
+    int m_nOutlived = 0;
+    // Set once the main dialog has ended: a box whose loop is left then
+    // goes with its caller.
+    BOOL m_bEnded = false;
 
 private:
     QTimer m_timer;
@@ -166,6 +188,7 @@ TEST_F(StopSignalTest, OutsideARunEachSignalSavesAndEndsWith128PlusItsNumber)
         // The About box is answered with the signal.
         watcher.m_fnOnBox = [&c](QWidget*) { ::raise(c.nSignal); };
         const int nExit = Run([&](CVorlundDlg& dlg, CVorlundApp& app) {
+            QObject::connect(&dlg, &QDialog::finished, [&watcher] { watcher.m_bEnded = true; });
             dlg.OnDropFiles({m_tree.Path("b"), m_tree.Path("a")});
             if (c.fnBefore)
                 c.fnBefore(dlg, app, *this);
@@ -176,6 +199,7 @@ TEST_F(StopSignalTest, OutsideARunEachSignalSavesAndEndsWith128PlusItsNumber)
         EXPECT_EQ(nExit, 128 + c.nSignal);
         EXPECT_EQ(ReadAll(Ini()), Saved({"a", "b"}));
         EXPECT_EQ(m_err.str(), "");
+        EXPECT_EQ(watcher.m_nOutlived, 0);
     }
 }
 
@@ -238,7 +262,7 @@ TEST_F(StopSignalTest, MidPurgeTheRunStopsAtItsNextStepAndTheListIsSaved)
                                                     "one/b.2", "two/", "two/c.1", "two/c.2", "vorlund.HLP",
                                                     "vorlund.cnt"}));
     EXPECT_EQ(ReadAll(Ini()), Saved({"one", "two"}));
-    EXPECT_TRUE(watcher.m_seen.empty());
+    EXPECT_EQ(watcher.m_nShown, 0);
 }
 
 // A signal while the finished run's box waits for its answer: the box goes,
@@ -255,6 +279,7 @@ TEST_F(StopSignalTest, ASignalWhileTheFinalBoxWaitsEndsTheProgram)
     });
     EXPECT_EQ(nExit, 128 + SIGTERM);
     EXPECT_EQ(watcher.m_seen, std::vector<std::string>{"Deleted 1 files from 1 folders."});
+    EXPECT_EQ(watcher.m_nOutlived, 0);
     EXPECT_FALSE(m_tree.Exists("one/a.1"));
     EXPECT_EQ(ReadAll(Ini()), Saved({"one"}));
 }
