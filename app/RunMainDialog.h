@@ -7,8 +7,8 @@
 // - stopSignals (made with a wake-up descriptor) are obeyed while the dialog
 //   lives: each one stops a purge under way at its next step, saves the
 //   list and ends the run. The caller makes them before and blocks them
-//   after (CStopSignals::BlockAndRead), so that none is lost or, arriving
-//   as the program ends, ends it otherwise than with its status.
+//   after (CStopSignals::BlockAndRead): none is lost, and none that arrives
+//   as the program ends can end it otherwise than with its status.
 // - The dialog reads its folder from the application's command line and
 //   its list from strSettingsPath.
 // - Returns the exit status: 0, or 128 + the number of the stop signal that

@@ -101,9 +101,10 @@ public:
     void OnBackupAdvice();
 
     // --- The program's life.
-    // Shows the dialog, not modal, and runs the program's event loop until
-    // the dialog ends; hiding it ends nothing. The exit status: 0, or 128 +
-    // the number of the stop signal that ended it.
+    // Shows the dialog, not modal, and runs the program's event loop
+    // (QApplication::exec, so not from inside a running loop) until the
+    // dialog ends; hiding it ends nothing. The exit status: 0, or 128 + the
+    // number of the stop signal that ended it.
     int RunMainLoop();
     int GetExitStatus() const { return m_nExitStatus; }
     // Whether an automation client holds the dialog.
