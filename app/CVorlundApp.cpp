@@ -93,8 +93,8 @@ void CVorlundApp::Unlock()
     // Once only: from here the program is the user's, and the next client to
     // let go ends nothing.
     m_bUserControl = true;
-    if (m_pMainWnd != nullptr && m_pMainWnd->IsWindowEnabled())
-        m_pMainWnd->EndWithoutSaving();
+    if (m_pMainWnd != nullptr)
+        m_pMainWnd->OnClientGone();
 }
 
 BOOL CVorlundApp::RegisterFactoryRunning()

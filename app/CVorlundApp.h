@@ -21,9 +21,10 @@
 //   and never takes the bus name.
 // - Automation clients lock the application while they hold an object
 //   (Lock/Unlock). The last unlock of an automated start hands the program
-//   to the user once, and ends the main dialog's run without saving if the
-//   window is enabled; with a modal box up over it, the window stays and the
-//   user closes it later. In a user start unlocking ends nothing.
+//   to the user once, and tells the main dialog its client is gone, which
+//   ends its run without saving unless the user is busy with it (a purge, a
+//   modal box): then the window stays and the user closes it later. In a
+//   user start unlocking ends nothing.
 // - The runner registers the main dialog with SetMainWnd() for as long as it
 //   runs; objects created by clients before it (during a start-up message
 //   box) are refused by the bus side.
@@ -46,8 +47,8 @@ class QDBusConnection;
 class CVorlundApp {
 public:
     // strExePath: the executable's absolute path. args: the arguments after
-    // the program name. fnRunMainDialog: runs the main dialog modally and
-    // returns when it closes; it must not be empty.
+    // the program name. fnRunMainDialog: runs the main dialog (RunMainDialog) and
+    // returns when it ends; it must not be empty.
     CVorlundApp(std::string strExePath, std::vector<std::string> args,
                 std::function<void(CVorlundApp&)> fnRunMainDialog);
     virtual ~CVorlundApp();

@@ -6,15 +6,16 @@
 // Contract:
 // - Construction locks the application (its count of live objects goes up
 //   by one), links the application's main window as m_pDialog (null when
-//   there is none) and attaches itself to that dialog as its m_pAutoProxy,
-//   in this order.
-// - Destruction detaches itself from m_pDialog, if it still has one, and
-//   then unlocks the application, which may end the main dialog's run.
-// - The dialog going first unlinks it (m_pDialog becomes null), so the
-//   proxy never reaches a dialog that is gone.
+//   there is none) and marks that dialog as held, in this order.
+// - Destruction marks m_pDialog, if it is still there, as no longer held,
+//   and then unlocks the application, which may end the main dialog's run.
+// - The dialog knows nothing of this class: it is only told it is held. A
+//   dialog that goes first leaves m_pDialog null, so the proxy never
+//   reaches a dialog that is gone.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class CVorlundApp;
 class CVorlundDlg;
@@ -29,7 +30,7 @@ public:
     CVorlundDlgAutoProxy& operator=(const CVorlundDlgAutoProxy&) = delete;
 
     // The dialog this proxy keeps alive; not owned.
-    CVorlundDlg* m_pDialog = nullptr;
+    QPointer<CVorlundDlg> m_pDialog;
 
 private:
     CVorlundApp& m_app;

@@ -9,9 +9,9 @@
 
 #include "app/CDisplayGuard.h"
 #include "app/CVorlundApp.h"
-#include "dialogs/CHelpService.h"
-#include "dialogs/CVorlundDlg.h"
+#include "app/RunMainDialog.h"
 #include "platform/CProfileFile.h"
+#include "platform/CStopSignals.h"
 #include "platform/DescriptorLimit.h"
 
 int main(int argc, char** argv)
@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     displayGuard.Disarm();
     // The program's life is the main dialog's run, not the last window:
-    // closing a start-up message box must not end anything by itself.
+    // closing a start-up message box, or hiding the main window while a
+    // client holds it, must not end anything by itself.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorlund.Vorlund"));
@@ -32,21 +33,24 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
     BOOL bDialogRan = false;
-    CVorlundApp app(exePath.toStdString(), args, [&bDialogRan](CVorlundApp& runningApp) {
+    int nExit = 0;
+    CVorlundApp app(exePath.toStdString(), args, [&bDialogRan, &nExit](CVorlundApp& runningApp) {
         bDialogRan = true;
-        // Created first: the dialog closes the help window as it ends.
-        CHelpService helpService(runningApp.GetHelpFilePath());
-        CVorlundDlg dlg(runningApp.GetCommandLine(), CProfileFile::GetSettingsPath());
-        dlg.SetHelpService(&helpService);
-        // Automation clients attach to the dialog for as long as it runs.
-        runningApp.SetMainWnd(&dlg);
-        dlg.DoModal();
-        runningApp.SetMainWnd(nullptr);
+        // Caught only while the main dialog can obey them: under a start-up
+        // message they still end the program at once.
+        CStopSignals stopSignals(true);
+        nExit = RunMainDialog(runningApp, CProfileFile::GetSettingsPath(), stopSignals);
+        // From here on none can arrive unseen, nor end the program otherwise
+        // than with its status; one that came after the dialog had ended
+        // still tells the caller that it asked the program to stop.
+        if (const int nSignal = stopSignals.BlockAndRead(); nExit == 0 && nSignal != 0)
+            nExit = 128 + nSignal;
     });
     // Every message box is captioned with the executable's base name.
     QCoreApplication::setApplicationName(QString::fromStdString(app.GetAppTitle()));
     app.InitInstance();
-    // A start refused for an incomplete installation is a failure to
-    // scripts too.
-    return bDialogRan ? 0 : 1;
+    // A start refused for an incomplete installation is a failure to scripts
+    // too; a stop signal ends the program with 128 + its number, as it ends
+    // vorlund-purge.
+    return bDialogRan ? nExit : 1;
 }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "cli/CPurgeCommand.h"
-#include "cli/CStopSignals.h"
+#include "platform/CStopSignals.h"
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileSystem.h"
 #include "platform/CProfileFile.h"

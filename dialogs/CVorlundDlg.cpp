@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QShowEvent>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QSysInfo>
@@ -27,6 +29,7 @@
 
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <utility>
 
@@ -42,6 +45,7 @@
 #include "platform/CFileException.h"
 #include "platform/CFileSystem.h"
 #include "platform/CProfileFile.h"
+#include "platform/CStopSignals.h"
 #include "purge/CPurgeRun.h"
 
 // The build's pages, generated into the build tree.
@@ -113,6 +117,8 @@ CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath
     : CDialog(IDD, pParent),
       m_strCommandLine(std::move(strCommandLine)),
       m_strSettingsPath(std::move(strSettingsPath)),
+      m_pErr(&std::cerr),
+      m_pFileSystem(&CFileSystem::Default()),
       m_listLocations(CLocationList::kListStyle),
       m_locations(m_listLocations),
       m_hIcon(CDialogResources::LoadProgramIcon()),
@@ -138,8 +144,6 @@ CVorlundDlg::CVorlundDlg(std::string strCommandLine, std::string strSettingsPath
 CVorlundDlg::~CVorlundDlg()
 {
     QuitHelp();
-    if (m_pAutoProxy != nullptr)
-        emit AutoProxyOrphaned();
     m_richResults.SetLog(nullptr);
     m_listLocations.SetNotifyHandler(nullptr);
     m_locations.SetButtonListener(nullptr);
@@ -339,7 +343,9 @@ void CVorlundDlg::OnOK()
 
     try {
         CDriveClassifier classifier;
-        CPurgeRun run(m_log, classifier, CFileSystem::Default());
+        CPurgeRun run(m_log, classifier, *m_pFileSystem);
+        if (m_pStopSignals != nullptr)
+            run.SetStopFlag(m_pStopSignals->GetFlag());
         m_strLastMessage = run.Run(m_locations.GetRows(), this);
     } catch (const std::bad_alloc&) {
         m_richResults.Flush();
@@ -349,6 +355,11 @@ void CVorlundDlg::OnOK()
         QMessageBox::critical(this, ApplicationTitle(),
                               QStringLiteral("The purge stopped before the end: %1").arg(QString::fromLocal8Bit(e.what())));
     }
+    m_bRunning = false;
+    // A signal that came during the run stopped it; the rest of its work,
+    // saving and ending, waited until now.
+    if (const int nSignal = GetPendingStopSignal(); nSignal != 0)
+        OnStopSignal(nSignal);
 }
 
 void CVorlundDlg::accept()
@@ -376,6 +387,9 @@ void CVorlundDlg::EndWaitCursor()
 void CVorlundDlg::ShowMessage(const std::string& strMessage)
 {
     m_richResults.Flush();
+    // The program is about to end: a box would wait for no one.
+    if (GetPendingStopSignal() != 0)
+        return;
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QString::fromStdString(strMessage), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     // Blocks this window only: help opened from the box stays usable.
@@ -465,36 +479,91 @@ void CVorlundDlg::ReportLoadFailure(int nError)
 
 // --- Closing.
 
-BOOL CVorlundDlg::CanExit()
+int CVorlundDlg::RunMainLoop()
 {
-    if (m_pAutoProxy != nullptr) {
-        hide();
-        return false;
-    }
-    return true;
+    // Only the dialog's end ends the loop: a hidden window, or the last
+    // visible one closing, must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QMetaObject::Connection ending =
+        connect(this, &QDialog::finished, qApp, [this] { QCoreApplication::exit(m_nExitStatus); });
+    show();
+    // Its own loop, not the dialog's exec(): hiding a dialog ends the loop
+    // that its exec() runs, and a held window must hide and live on.
+    QApplication::exec();
+    disconnect(ending);
+    return m_nExitStatus;
 }
 
-void CVorlundDlg::EndWithoutSaving()
+void CVorlundDlg::OnClientGone()
 {
-    // Past reject(), which would save through OnCancel; done() still closes
-    // the help window.
-    done(QDialog::Rejected);
+    CarryOutClose(ECloseTrigger::clientGone);
 }
 
-BOOL CVorlundDlg::IsWindowEnabled() const
+void CVorlundDlg::SetStopSignals(CStopSignals* pSignals)
+{
+    delete m_pStopNotifier;
+    m_pStopNotifier = nullptr;
+    m_pStopSignals = pSignals;
+    if (pSignals == nullptr || pSignals->GetWakeFd() < 0)
+        return;
+    m_pStopNotifier = new QSocketNotifier(pSignals->GetWakeFd(), QSocketNotifier::Read, this);
+    connect(m_pStopNotifier, &QSocketNotifier::activated, this, [this] {
+        m_pStopSignals->DrainWakeFd();
+        if (const int nSignal = GetPendingStopSignal(); nSignal != 0)
+            OnStopSignal(nSignal);
+    });
+}
+
+void CVorlundDlg::OnStopSignal(int nSignal)
+{
+    if (m_nExitStatus == 0)
+        m_nExitStatus = 128 + nSignal;
+    CarryOutClose(ECloseTrigger::stopSignal);
+}
+
+int CVorlundDlg::GetPendingStopSignal() const
+{
+    return m_pStopSignals != nullptr ? m_pStopSignals->GetFlag()->load() : 0;
+}
+
+BOOL CVorlundDlg::IsBlocked() const
 {
     const QWidget* pModal = QApplication::activeModalWidget();
-    return isEnabled() && !m_bRunning && (pModal == nullptr || pModal == this);
+    return !isEnabled() || (pModal != nullptr && pModal != this);
+}
+
+BOOL CVorlundDlg::CarryOutClose(ECloseTrigger nTrigger)
+{
+    // Once ended, a late signal or release has nothing left to do.
+    if (m_bEnded)
+        return true;
+    const CCloseDecision decision = DecideClose(nTrigger, {m_bRunning, m_bHeld, IsBlocked()});
+    if (decision.bStopRun)
+        StopRun();
+    if (decision.bSave) {
+        if (!decision.bAskOnFailure)
+            SaveOrReport();
+        else if (!SaveOrAsk())
+            return false;
+    }
+    if (decision.bHide)
+        hide();
+    if (decision.bEnd)
+        done(QDialog::Rejected);
+    return decision.bEnd;
+}
+
+void CVorlundDlg::StopRun()
+{
+    // The run takes no input, so a modal window up now is one of its own
+    // boxes (the final one, or a failure's).
+    if (QWidget* pModal = QApplication::activeModalWidget(); pModal != nullptr && pModal != this)
+        pModal->close();
 }
 
 void CVorlundDlg::OnCancel()
 {
-    if (m_bRunning)
-        return;
-    if (!SaveOrAsk())
-        return;
-    if (CanExit())
-        QDialog::reject();
+    CarryOutClose(ECloseTrigger::cancel);
 }
 
 void CVorlundDlg::reject()
@@ -504,8 +573,15 @@ void CVorlundDlg::reject()
 
 void CVorlundDlg::done(int nResult)
 {
+    m_bEnded = true;
     CDialog::done(nResult);
     QuitHelp();
+}
+
+void CVorlundDlg::showEvent(QShowEvent* pEvent)
+{
+    m_bEnded = false;
+    CDialog::showEvent(pEvent);
 }
 
 void CVorlundDlg::QuitHelp()
@@ -514,39 +590,75 @@ void CVorlundDlg::QuitHelp()
         pService->WinHelp(pService->GetHelpFilePath(), CHelpService::HELP_QUIT, 0);
 }
 
+QString CVorlundDlg::GetSettingsFileName() const
+{
+    return m_strSettingsPath.empty() ? QStringLiteral("the settings file") : FromFileSystem(m_strSettingsPath);
+}
+
 BOOL CVorlundDlg::SaveOrAsk()
 {
     CProfileFile profile(m_strSettingsPath);
+    std::vector<std::string> leftOut;
+    BOOL bWritten = false;
     try {
-        if (m_locations.SaveLocations(profile))
-            return true;
+        bWritten = m_locations.SaveLocations(profile, &leftOut);
     } catch (const CFileException& e) {
         CHelpMessageBox::ShowFileError(e, GetHelpService(), this);
         return false;
     }
-    // The file refused the rows: closing now would lose them without a word.
-    const QString strFile = m_strSettingsPath.empty() ? QStringLiteral("the settings file")
-                                                       : FromFileSystem(m_strSettingsPath);
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    QStringLiteral("The list of folders could not be saved in %1.").arg(strFile),
-                    QMessageBox::Cancel, this);
+    if (bWritten && leftOut.empty())
+        return true;
+    // Closing now would lose rows without a word.
+    if (!bWritten) {
+        return AskToCloseUnsaved(
+            QStringLiteral("The list of folders could not be saved in %1.").arg(GetSettingsFileName()),
+            QStringLiteral("The file was left as it was. Close anyway, and lose the changes to the list?"));
+    }
+    return AskToCloseUnsaved(
+        QStringLiteral("These folders could not be saved in %1:\n%2")
+            .arg(GetSettingsFileName(), FromFileSystem(CLocationList::GetLeftOutList(leftOut))),
+        QStringLiteral("A folder name with a line break, or longer than 4,095 characters, does not fit in the "
+                       "file; the other folders were saved. Close anyway, and lose these folders from the list?"));
+}
+
+BOOL CVorlundDlg::AskToCloseUnsaved(const QString& strText, const QString& strInformative)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), strText, QMessageBox::Cancel, this);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral("The file was left as it was. Close anyway, and lose the changes to the list?"));
+    box.setInformativeText(strInformative);
     QPushButton* pDiscard = box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == pDiscard;
 }
 
+void CVorlundDlg::SaveOrReport()
+{
+    std::ostream& err = *m_pErr;
+    const std::string strTitle = ApplicationTitle().toStdString();
+    const std::string strFile = m_strSettingsPath.empty() ? "the settings file" : m_strSettingsPath;
+    CProfileFile profile(m_strSettingsPath);
+    std::vector<std::string> leftOut;
+    try {
+        if (!m_locations.SaveLocations(profile, &leftOut)) {
+            err << strTitle << ": the list of folders could not be saved in " << strFile
+                << "; the file was left as it was.\n";
+        } else if (!leftOut.empty()) {
+            err << strTitle << ": these folders could not be saved in " << strFile << ":\n"
+                << CLocationList::GetLeftOutList(leftOut) << '\n';
+        }
+    } catch (const CFileException& e) {
+        err << strTitle << ": the list of folders could not be saved in " << strFile << ": "
+            << CLocationList::GetFileErrorMessage(e) << '\n';
+    }
+    err.flush();
+}
+
 void CVorlundDlg::closeEvent(QCloseEvent* pEvent)
 {
-    // The close box of the window frame: with a proxy attached the window
-    // only hides, and nothing is saved.
-    if (m_bRunning || !CanExit()) {
-        pEvent->ignore();
-        return;
-    }
-    CDialog::closeEvent(pEvent);
+    // The close box of the window frame. Not QDialog's own handling, which
+    // would take it for the Cancel command.
+    pEvent->setAccepted(CarryOutClose(ECloseTrigger::closeBox));
 }
 
 // --- Painting and the context menu.

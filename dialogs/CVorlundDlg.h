@@ -1,7 +1,7 @@
 // The main dialog: the location list in its frame under a two-column header,
 // the Add, Remove and Purge buttons, the results log, the warning band, and
 // Close, Help and Donate. It is the program's only working window; the
-// program ends when it ends.
+// program ends when it ends (RunMainLoop).
 //
 // Contract:
 // - The location list control is the one store of the locations while the
@@ -10,12 +10,18 @@
 // - "&Purge" (OnOK, also Enter) runs the purge synchronously: the window keeps
 //   painting, so the log is seen to grow, but takes no input until the final
 //   message box.
-// - Closing goes through OnCancel, which saves first; a save that fails
-//   keeps the dialog open (the user may then close without saving).
-// - While an automation proxy is attached (m_pAutoProxy) closing only hides
-//   the window. The automation side ends the run with EndWithoutSaving(),
-//   and only while IsWindowEnabled(); a dialog destroyed with a proxy still
-//   attached says so with AutoProxyOrphaned() so the proxy lets go of it.
+// - Closing: "&Close", Esc, the close box, a stop signal and the release by
+//   an automation client are decided by DecideClose (CloseDecision.h); this
+//   class carries the decision out. A save that fails, or that leaves rows
+//   out the file cannot hold, asks before the window closes or hides (the
+//   user may close all the same); after a stop signal it is written to the
+//   error stream instead, and the program ends with 128 + the signal number.
+// - The dialog knows only whether an automation client holds it
+//   (SetHeld); while held, closing only hides the window, and the program
+//   runs on until the client lets go (OnClientGone).
+// - Stop signals (SetStopSignals): a purge under way stops at its next step,
+//   writes "Purge stopped before the end." and its summary, shows no final
+//   box; then the list is saved and the dialog ends.
 // - Help: the Help button and F1 open the main window's topic (see CDialog);
 //   when the dialog ends, in whichever way, the help window closes with it.
 // - Donate opens the donation page, and a left-button release on the backup
@@ -35,11 +41,13 @@
 #include <QTextEdit>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "dialogs/CDialog.h"
 #include "dialogs/CListFrameEdit.h"
+#include "dialogs/CloseDecision.h"
 #include "locations/CLocationList.h"
 #include "locations/CMyCheckListBox.h"
 #include "locations/CMyCheckListBoxView.h"
@@ -47,8 +55,10 @@
 #include "results/CResultsLog.h"
 #include "results/CResultsView.h"
 
-class CVorlundDlgAutoProxy;
+class CFileSystem;
+class CStopSignals;
 class QHeaderView;
+class QSocketNotifier;
 
 class CVorlundDlg final : public CDialog, public CPurgeRunView {
     Q_OBJECT
@@ -95,16 +105,30 @@ public:
     void OnBackupAdvice();
     // Other pages for the two (the build's until then).
     void SetPageAddresses(std::string strDonateUrl, std::string strBackupAdviceUrl);
-    // TRUE when the dialog may end; with a proxy attached it hides instead.
-    BOOL CanExit();
-    // Ends the modal run as rejected, without saving the list and without
-    // asking: the automation client that kept it up is gone and the user never
-    // took over.
-    void EndWithoutSaving();
-    // TRUE when the window takes input: it is enabled, no purge runs and no
-    // other modal window (a message box, the About box, the folder picker)
-    // is up over it. Hidden counts as enabled.
-    BOOL IsWindowEnabled() const;
+
+    // --- The program's life.
+    // Shows the dialog, not modal, and runs the program's event loop
+    // (QApplication::exec, so not from inside a running loop) until the
+    // dialog ends; hiding it ends nothing. The exit status: 0, or 128 + the
+    // number of the stop signal that ended it.
+    int RunMainLoop();
+    int GetExitStatus() const { return m_nExitStatus; }
+    // Whether an automation client holds the dialog.
+    void SetHeld(BOOL bHeld) { m_bHeld = bHeld; }
+    BOOL IsHeld() const { return m_bHeld; }
+    // The last client of an automated start let go: ends the dialog without
+    // saving, unless a purge runs or a modal window is up over it.
+    void OnClientGone();
+    // The stop signals to obey while the dialog lives (not owned; nullptr
+    // for none): the purge polls their flag, and their wake-up descriptor
+    // brings each one to OnStopSignal.
+    void SetStopSignals(CStopSignals* pSignals);
+    // A stop signal arrived: see the contract above.
+    void OnStopSignal(int nSignal);
+    // Where failures nobody can be asked about go; standard error by default.
+    void SetErrorStream(std::ostream& err) { m_pErr = &err; }
+    // The file system the purge works on; the machine's own by default.
+    void SetFileSystem(CFileSystem& fs) { m_pFileSystem = &fs; }
 
     // --- State, for the application and for tests.
     CMyCheckListBox& GetListBox() { return m_listLocations; }
@@ -121,9 +145,6 @@ public:
     // The menu the dialog's surface opens on a right click.
     QMenu* CreateContextMenu();
 
-    // The automation proxy that keeps the program alive; not owned.
-    CVorlundDlgAutoProxy* m_pAutoProxy = nullptr;
-
     // --- CPurgeRunView.
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -134,15 +155,12 @@ public:
     // Ends the dialog and closes the help window.
     void done(int nResult) override;
 
-signals:
-    // Emitted by the destructor while a proxy is still attached.
-    void AutoProxyOrphaned();
-
 protected:
     void DoDataExchange() override;
     BOOL OnInitDialog() override;
 
     void closeEvent(QCloseEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -162,9 +180,21 @@ private:
     // A help topic ("#N") through the help service, anything else through
     // the desktop.
     void OpenPage(const std::string& strAddress);
+    // Carries out DecideClose for the trigger; TRUE when the dialog ended.
+    BOOL CarryOutClose(ECloseTrigger nTrigger);
+    BOOL IsBlocked() const;
+    // The stop signal received so far, 0 for none.
+    int GetPendingStopSignal() const;
+    // Makes sure the purge under way returns: its flag is set already, but
+    // its final box may be waiting for an answer.
+    void StopRun();
     // Saves the list; FALSE, after telling the user, when it could not be
-    // saved and the user keeps the dialog open.
+    // saved, or rows were left out, and the user keeps the dialog open.
     BOOL SaveOrAsk();
+    // Saves the list, and writes what could not be saved to the error stream.
+    void SaveOrReport();
+    BOOL AskToCloseUnsaved(const QString& strText, const QString& strInformative);
+    QString GetSettingsFileName() const;
 
     std::string m_strCommandLine;
     std::string m_strSettingsPath;
@@ -173,6 +203,13 @@ private:
     std::string m_strBackupAdviceUrl = kBackupAdviceUrl;
     int m_nWaitCursor = 0;
     BOOL m_bRunning = false;
+    BOOL m_bHeld = false;
+    BOOL m_bEnded = false;
+    int m_nExitStatus = 0;
+    CStopSignals* m_pStopSignals = nullptr;
+    QSocketNotifier* m_pStopNotifier = nullptr; // a child of the dialog
+    std::ostream* m_pErr;
+    CFileSystem* m_pFileSystem;
 
     // The models, then the widgets that show them: members are destroyed in
     // reverse order, so every view goes before what it shows.

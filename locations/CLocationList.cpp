@@ -51,6 +51,36 @@ bool ParsePathIndex(std::string_view strKey, int& nIndex)
     return true;
 }
 
+// Where a cut may fall at or before nPos: not inside a UTF-8 sequence.
+std::size_t CharacterStart(std::string_view str, std::size_t nPos)
+{
+    while (nPos > 0 && (static_cast<unsigned char>(str[nPos]) & 0xC0) == 0x80)
+        --nPos;
+    return nPos;
+}
+
+std::string Escaped(std::string_view str)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string strResult;
+    for (const char c : str) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\n')
+            strResult += "\\n";
+        else if (c == '\r')
+            strResult += "\\r";
+        else if (c == '\t')
+            strResult += "\\t";
+        else if (c == '\\')
+            strResult += "\\\\";
+        else if (b < 0x20 || b == 0x7F)
+            strResult += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+        else
+            strResult += c;
+    }
+    return strResult;
+}
+
 } // namespace
 
 CLocationList::CLocationList(CMyCheckListBox& list) : m_listLocations(list)
@@ -94,8 +124,10 @@ void CLocationList::EnableButtons()
         m_fnListener(m_bPurgeEnabled, m_bRemoveEnabled);
 }
 
-BOOL CLocationList::SaveLocations(CProfileFile& profile) const
+BOOL CLocationList::SaveLocations(CProfileFile& profile, std::vector<std::string>* pLeftOut) const
 {
+    if (pLeftOut != nullptr)
+        pLeftOut->clear();
     profile.SetProfileReadOnly(false);
     CProfileFile::CKeyValues keyValues;
     int nStored = 0;
@@ -105,8 +137,11 @@ BOOL CLocationList::SaveLocations(CProfileFile& profile) const
         // A row the file cannot give back exactly is left out, and the rows
         // after it close up: a gap under "Count" would let a Path key of an
         // earlier save show through and bring back a folder the user removed.
-        if (!CProfileFile::IsStorableValue(strPath))
+        if (!CProfileFile::IsStorableValue(strPath)) {
+            if (pLeftOut != nullptr)
+                pLeftOut->push_back(strPath);
             continue;
+        }
         keyValues.emplace_back(PathKey(nStored), strPath);
         keyValues.emplace_back(SubFoldersKey(nStored), std::to_string(m_listLocations.GetCheck(i)));
         ++nStored;
@@ -117,6 +152,28 @@ BOOL CLocationList::SaveLocations(CProfileFile& profile) const
     const BOOL bWritten = profile.WriteProfileStrings(kSection, keyValues);
     profile.SetProfileReadOnly(true);
     return bWritten;
+}
+
+std::string CLocationList::GetLeftOutList(const std::vector<std::string>& leftOut)
+{
+    // Enough of each end to tell two long folders apart.
+    constexpr std::size_t kHead = 120;
+    constexpr std::size_t kTail = 60;
+    std::string strList;
+    for (const std::string& strPath : leftOut) {
+        if (!strList.empty())
+            strList += '\n';
+        if (strPath.size() <= kHead + kTail + 3) {
+            strList += Escaped(strPath);
+            continue;
+        }
+        const std::string_view strWhole(strPath);
+        strList += Escaped(strWhole.substr(0, CharacterStart(strWhole, kHead)));
+        strList += "...";
+        strList += Escaped(strWhole.substr(CharacterStart(strWhole, strWhole.size() - kTail)));
+        strList += " (" + std::to_string(strPath.size()) + " characters)";
+    }
+    return strList;
 }
 
 int CLocationList::LoadLocations(const CProfileFile& profile)

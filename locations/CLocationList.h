@@ -54,13 +54,16 @@ public:
 
     // Clears the file's read-only attribute, writes every row and "Count"
     // in one replacement of the file, and sets the attribute again. A row
-    // whose text cannot be stored (one holding a line break) is left out.
+    // whose text cannot be stored (a line break in it, or more than 4,095
+    // characters) is left out, and the rows after it close up; pLeftOut (may
+    // be null) is set to the texts of those rows, in list order, empty when
+    // every row fits. The caller must tell the user before letting them go.
     // FALSE when the file refused the write: it is left as it was, and the
     // caller must not let the rows go as if they were kept. A failure to
     // change the attribute throws the CFileException and ends the save
     // there: before the writes nothing is written, after them the file stays
     // writable.
-    BOOL SaveLocations(CProfileFile& profile) const;
+    BOOL SaveLocations(CProfileFile& profile, std::vector<std::string>* pLeftOut = nullptr) const;
     // Adds the saved rows through AddLocation: indices 0 to "Count" - 1, each
     // with a non-empty "Path<i>" and its "SubFolders<i>" (default 0). Only
     // indices whose Path key the file holds are visited, so a huge "Count"
@@ -77,6 +80,12 @@ public:
 
     // The rows in list order, for the purge run.
     std::vector<LocationEntry> GetRows() const;
+
+    // The rows a save left out, one line each (no line break after the
+    // last), readable in a message: a control character shows as an escape
+    // ("\n", "\x1b"), a backslash as "\\", and a text too long to read whole
+    // keeps its start and its end around "..." and says its length.
+    static std::string GetLeftOutList(const std::vector<std::string>& leftOut);
 
     // The message box text for a failed save: the file error's text for its
     // cause, naming the file, or "an unnamed file" when it has no name.

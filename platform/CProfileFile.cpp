@@ -13,21 +13,22 @@
 
 #include "platform/CDescriptor.h"
 #include "platform/CFileException.h"
-#include "platform/PathText.h"
 #include "platform/UserHome.h"
 
 namespace {
 
 // Reads the whole regular file. 0 with bExists false when there is no file;
-// otherwise 0 or the errno of the failure.
-int ReadText(const std::string& strPath, std::string& strText, struct stat& st, bool& bExists)
+// otherwise 0 or the errno of the failure. Without bFollowLink a symbolic
+// link in the file's place, dangling or not, fails with ELOOP.
+int ReadText(const std::string& strPath, std::string& strText, struct stat& st, bool& bExists, bool bFollowLink)
 {
     strText.clear();
     bExists = false;
     if (strPath.empty())
         return 0;
     // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
-    CDescriptor file(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int nFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (bFollowLink ? 0 : O_NOFOLLOW);
+    CDescriptor file(::open(strPath.c_str(), nFlags));
     if (file.Get() < 0)
         return errno == ENOENT ? 0 : errno;
     bExists = true;
@@ -56,7 +57,7 @@ CProfileText ReadTextOrEmpty(const std::string& strPath)
     std::string strText;
     struct stat st {};
     bool bExists = false;
-    if (ReadText(strPath, strText, st, bExists) != 0)
+    if (ReadText(strPath, strText, st, bExists, true) != 0)
         strText.clear();
     return CProfileText(std::move(strText));
 }
@@ -124,7 +125,7 @@ int CProfileFile::ReadProfileSection(std::string_view strSection, std::vector<CP
     std::string strText;
     struct stat st {};
     bool bExists = false;
-    if (const int nError = ReadText(m_strPath, strText, st, bExists); nError != 0)
+    if (const int nError = ReadText(m_strPath, strText, st, bExists, true); nError != 0)
         return nError;
     entries = CProfileText(std::move(strText)).GetSection(strSection);
     return 0;
@@ -149,11 +150,13 @@ BOOL CProfileFile::WriteProfileStrings(std::string_view strSection, const CKeyVa
     if (m_strPath.empty() || !CProfileText::IsWritableSection(strSection))
         return false;
 
-    const std::string strTarget = ResolveTarget();
+    // The file itself, never what a link in its place points to: the status
+    // judged is that of the file read, and the replacement renames over the
+    // name, which replaces whatever stands there and writes through nothing.
     std::string strText;
     struct stat st {};
     bool bExists = false;
-    if (ReadText(strTarget, strText, st, bExists) != 0)
+    if (ReadText(m_strPath, strText, st, bExists, false) != 0)
         return false;
     if (bExists && (st.st_mode & S_IWUSR) == 0)
         return false;
@@ -163,7 +166,7 @@ BOOL CProfileFile::WriteProfileStrings(std::string_view strSection, const CKeyVa
     if (nWritten == 0)
         return false;
     CWriter writer(*this);
-    return writer.Replace(strTarget, text.GetText(), bExists ? &st : nullptr) == 0 && nWritten == keyValues.size();
+    return writer.Replace(m_strPath, text.GetText(), bExists ? &st : nullptr) == 0 && nWritten == keyValues.size();
 }
 
 BOOL CProfileFile::WriteProfileInt(std::string_view strSection, std::string_view strKey, int nValue)
@@ -173,15 +176,21 @@ BOOL CProfileFile::WriteProfileInt(std::string_view strSection, std::string_view
 
 void CProfileFile::SetProfileReadOnly(BOOL bSet)
 {
+    if (m_strPath.empty())
+        return;
+    // O_PATH opens the name itself: a link stays a link (O_NOFOLLOW), a FIFO
+    // is not opened for reading and cannot block, and the mode is judged and
+    // changed on this one file, whatever takes its name meanwhile.
+    CDescriptor file(::open(m_strPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (m_strPath.empty() || ::stat(m_strPath.c_str(), &st) != 0)
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     mode_t nMode = st.st_mode & 07777;
     if (bSet)
         nMode &= ~static_cast<mode_t>(S_IWUSR);
     else
         nMode |= S_IWUSR;
-    if (const int nError = ChangeMode(m_strPath, nMode); nError != 0)
+    if (const int nError = ChangeMode(file.Get(), nMode); nError != 0)
         CFileException::ThrowOsError(nError);
 }
 
@@ -195,19 +204,12 @@ int CProfileFile::ReplaceFile(const std::string& strFrom, const std::string& str
     return CAtomicFileWriter::Rename(strFrom, strTo);
 }
 
-int CProfileFile::ChangeMode(const std::string& strPath, mode_t nMode)
+int CProfileFile::ChangeMode(int nFd, mode_t nMode)
 {
-    return ::chmod(strPath.c_str(), nMode) == 0 ? 0 : errno;
-}
-
-std::string CProfileFile::ResolveTarget() const
-{
-    struct stat st {};
-    if (::lstat(m_strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return m_strPath;
-    // A link to a file that does not exist yet is replaced by the file.
-    std::string strResolved = RealPath(m_strPath);
-    return strResolved.empty() ? m_strPath : strResolved;
+    // fchmod() refuses an O_PATH descriptor; its entry under /proc names the
+    // very file the descriptor holds, not a path to look up again.
+    const std::string strSelf = "/proc/self/fd/" + std::to_string(nFd);
+    return ::chmod(strSelf.c_str(), nMode) == 0 ? 0 : errno;
 }
 
 std::string CProfileFile::MakeSettingsPath(std::string_view strXdgConfigHome, std::string_view strHome,

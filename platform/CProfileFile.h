@@ -12,8 +12,11 @@
 //   leaves the old file as it was, and the file keeps its permission bits.
 //   A file whose owner write bit is clear counts as read-only and is never
 //   written, whoever runs the program.
-// - The path is followed through a symbolic link, so a linked settings file
-//   stays linked. Missing folders on the way to it are created on writing.
+// - Reading follows a symbolic link in the file's place. Writing and the
+//   read-only attribute never act through one, nor on anything that is not
+//   a regular file (a FIFO, a folder): such a file cannot be written, and it
+//   and whatever it points to are left as they are. Missing folders on the
+//   way to the file are created on writing.
 //
 // Nothing is cached: every call reads the file afresh, so a change made by
 // another program is seen at the next call.
@@ -81,8 +84,8 @@ public:
     static int ParseProfileInt(std::string_view strValue, int nDefault);
 
     // Sets the key to the value. FALSE, with the file unchanged, when the
-    // write cannot be done: the file is read-only, is not a regular file or
-    // cannot be read, its folder is not writable or cannot be created, the
+    // write cannot be done: the file is read-only, is a symbolic link or
+    // another file that is not a regular one, or cannot be read, its folder is not writable or cannot be created, the
     // disk refuses the new file; or when the text would not read back as
     // this one key: an empty name, a line break or NUL byte anywhere, "]" in
     // the section name, "=" in the key name or a key starting with ";" or
@@ -101,9 +104,10 @@ public:
 
     // The read-only attribute is the owner write bit: clear = read-only.
     // Sets (bSet) or clears it and writes the mode back, also when nothing
-    // changed. Does nothing when the file's mode cannot be read (no file
-    // yet). A failure to write the mode throws a CFileException with the
-    // cause of the errno and no file name.
+    // changed. Does nothing when there is no regular file by that name (no
+    // file yet, a symbolic link, a FIFO, a folder). A failure to write the
+    // mode throws a CFileException with the cause of the errno and no file
+    // name.
     void SetProfileReadOnly(BOOL bSet);
 
     static constexpr std::size_t kMaxValueLength = CProfileText::kMaxValueLength;
@@ -125,7 +129,8 @@ protected:
     virtual int WriteAll(int nFd, std::string_view strText);
     // Renames the finished temporary file over the settings file.
     virtual int ReplaceFile(const std::string& strFrom, const std::string& strTo);
-    virtual int ChangeMode(const std::string& strPath, mode_t nMode);
+    // Sets the mode of the file open as nFd (an O_PATH descriptor).
+    virtual int ChangeMode(int nFd, mode_t nMode);
 
 private:
     // The replacement of the file, with its failing steps routed through the
@@ -144,9 +149,6 @@ private:
     private:
         CProfileFile& m_owner;
     };
-
-    // The file a write acts on: the path, or the file its link points to.
-    std::string ResolveTarget() const;
 
     std::string m_strPath;
 };

@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CVorlundApp.h"
 #include "app/CVorlundDlgAutoProxy.h"
+#include "app/RunMainDialog.h"
+#include "platform/CStopSignals.h"
 #include "dialogs/CVorlundDlg.h"
 #include "tests/support/CTempTree.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -44,10 +49,10 @@ TEST(CVorlundDlgAutoProxyTest, LinksAndUnlinksTheDialogAndTheLock)
     auto pProxy = std::make_unique<CVorlundDlgAutoProxy>(app);
     EXPECT_EQ(app.GetLockCount(), 1);
     EXPECT_EQ(pProxy->m_pDialog, pDlg.get());
-    EXPECT_EQ(pDlg->m_pAutoProxy, pProxy.get());
+    EXPECT_TRUE(pDlg->IsHeld());
     pProxy.reset();
     EXPECT_EQ(app.GetLockCount(), 0);
-    EXPECT_EQ(pDlg->m_pAutoProxy, nullptr);
+    EXPECT_FALSE(pDlg->IsHeld());
 
     // The dialog going first cuts the link; the proxy then only unlocks.
     pProxy = std::make_unique<CVorlundDlgAutoProxy>(app);
@@ -93,11 +98,11 @@ TEST(CVorlundDlgAutoProxyTest, TheLastUnlockEndsOnlyAnAutomatedRunThatTakesInput
         BOOL bRan = false, bVisibleAfterUnlock = true, bUserControl = false, bSavedBeforeClose = false;
         int nLocksWhileHeld = 0;
 
+        int nExit = -1;
         CNoBusApp app(tree.Path("vorlund"), c.args, [&](CVorlundApp& running) {
             bRan = true;
-            CVorlundDlg dlg(tree.Root(), strIni);
-            running.SetMainWnd(&dlg);
-            QTimer::singleShot(0, &dlg, [&] {
+            QTimer::singleShot(0, [&] {
+                CVorlundDlg& dlg = *running.GetMainWnd();
                 auto pProxy = std::make_unique<CVorlundDlgAutoProxy>(running);
                 nLocksWhileHeld = running.GetLockCount();
                 if (c.bBoxUp) {
@@ -117,11 +122,11 @@ TEST(CVorlundDlgAutoProxyTest, TheLastUnlockEndsOnlyAnAutomatedRunThatTakesInput
                 if (dlg.isVisible())
                     ClickClose(dlg);
             });
-            dlg.DoModal();
-            running.SetMainWnd(nullptr);
-            EXPECT_EQ(dlg.result(), QDialog::Rejected);
+            CStopSignals stopSignals(true);
+            nExit = RunMainDialog(running, strIni, stopSignals);
         });
         app.InitInstance();
+        EXPECT_EQ(nExit, 0);
 
         EXPECT_TRUE(bRan);
         EXPECT_EQ(nLocksWhileHeld, 1);
@@ -131,5 +136,64 @@ TEST(CVorlundDlgAutoProxyTest, TheLastUnlockEndsOnlyAnAutomatedRunThatTakesInput
         EXPECT_EQ(bVisibleAfterUnlock, !c.bEndedByUnlock);
         // Close saves; the unlock never does.
         EXPECT_EQ(tree.Exists("settings.ini"), !c.bEndedByUnlock);
+    }
+}
+
+// While a client holds the window, "&Close", Esc and the close box each save
+// the list and only hide the window: the program's loop runs on until the
+// client lets go, and that ends it without saving again.
+TEST(CVorlundDlgAutoProxyTest, AHeldWindowHidesAndSavesAndRunsOnUntilTheRelease)
+{
+    const struct {
+        const char* pszWay;
+        std::function<void(CVorlundDlg&)> fnClose;
+    } ways[] = {
+        {"Close button", [](CVorlundDlg& dlg) { ClickClose(dlg); }},
+        {"Esc", [](CVorlundDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"close box", [](CVorlundDlg& dlg) { dlg.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.pszWay);
+        const CTempTree tree;
+        tree.File("vorlund.HLP");
+        tree.File("vorlund.cnt");
+        tree.Dir("kept");
+        const std::string strIni = tree.Path("settings.ini");
+        const std::string strSaved = "[Locations]\nPath0=" + tree.Path("kept") + "\nSubFolders0=0\nCount=1\n";
+        BOOL bInLoop = false, bHidden = false, bRanOnAfterClose = false, bGoneAfterRelease = false;
+        std::string strSavedByClose;
+        std::unique_ptr<CVorlundDlgAutoProxy> pProxy;
+        int nExit = -1;
+
+        CNoBusApp app(tree.Path("vorlund"), {"-Embedding"}, [&](CVorlundApp& running) {
+            QTimer::singleShot(0, [&] {
+                CVorlundDlg& dlg = *running.GetMainWnd();
+                pProxy = std::make_unique<CVorlundDlgAutoProxy>(running);
+                dlg.OnDropFiles({tree.Path("kept")});
+                way.fnClose(dlg);
+                bHidden = !dlg.isVisible();
+                strSavedByClose = ReadAll(strIni);
+                // Runs only if the program's loop is still there.
+                QTimer::singleShot(0, &dlg, [&] {
+                    bRanOnAfterClose = bInLoop;
+                    std::filesystem::remove(strIni);
+                    pProxy.reset();
+                });
+            });
+            bInLoop = true;
+            CStopSignals stopSignals(true);
+            nExit = RunMainDialog(running, strIni, stopSignals);
+            bInLoop = false;
+            bGoneAfterRelease = !tree.Exists("settings.ini");
+        });
+        app.InitInstance();
+        pProxy.reset();
+
+        EXPECT_TRUE(bHidden);
+        EXPECT_EQ(strSavedByClose, strSaved);
+        EXPECT_TRUE(bRanOnAfterClose);
+        EXPECT_TRUE(bGoneAfterRelease);
+        EXPECT_EQ(nExit, 0);
+        EXPECT_EQ(app.GetLockCount(), 0);
     }
 }

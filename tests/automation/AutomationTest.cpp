@@ -27,6 +27,8 @@
 
 #include "app/CAutomationServer.h"
 #include "app/CVorlundApp.h"
+#include "app/RunMainDialog.h"
+#include "platform/CStopSignals.h"
 #include "app/ServiceFile.h"
 #include "dialogs/CVorlundDlg.h"
 #include "tests/support/CTempTree.h"
@@ -561,15 +563,16 @@ TEST_F(AutomationTest, CloseWhileAClientHoldsTheProxySavesAndHides)
     BOOL bRan = false, bAttached = false, bSaved = false, bHidden = false, bEndedByClose = true;
     BOOL bEndedByRelease = false, bSavedByRelease = true;
     QString strPath;
+    int nExit = -1;
+    BOOL bFinished = false;
     CVorlundApp app(m_tree.Path("vorlund"), {"-Embedding"}, [&](CVorlundApp& running) {
         bRan = true;
-        CVorlundDlg dlg(m_tree.Path("folder"), strIni);
-        running.SetMainWnd(&dlg);
-        BOOL bFinished = false;
-        QObject::connect(&dlg, &QDialog::finished, [&bFinished] { bFinished = true; });
-        QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, [&] {
+            CVorlundDlg& dlg = *running.GetMainWnd();
+            QObject::connect(&dlg, &QDialog::finished, [&bFinished] { bFinished = true; });
+            dlg.OnDropFiles({m_tree.Path("folder")});
             strPath = ProxyPathOf(CreateInstance(client, kName));
-            bAttached = dlg.m_pAutoProxy != nullptr;
+            bAttached = dlg.IsHeld();
             ClickClose(dlg);
             bSaved = fs::exists(strIni);
             bHidden = !dlg.isVisible();
@@ -581,8 +584,8 @@ TEST_F(AutomationTest, CloseWhileAClientHoldsTheProxySavesAndHides)
             bEndedByRelease = bFinished;
             bSavedByRelease = fs::exists(strIni);
         });
-        dlg.DoModal();
-        running.SetMainWnd(nullptr);
+        CStopSignals stopSignals(true);
+        nExit = RunMainDialog(running, strIni, stopSignals);
     });
     EXPECT_FALSE(app.InitInstance());
 
@@ -594,6 +597,7 @@ TEST_F(AutomationTest, CloseWhileAClientHoldsTheProxySavesAndHides)
     EXPECT_FALSE(bEndedByClose);
     EXPECT_TRUE(bEndedByRelease);
     EXPECT_FALSE(bSavedByRelease);
+    EXPECT_EQ(nExit, 0);
     EXPECT_EQ(app.GetLockCount(), 0);
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
 }

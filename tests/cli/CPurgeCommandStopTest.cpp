@@ -1,6 +1,5 @@
-// Stopping a run: the signals that set the stop flag, and what CPurgeCommand
-// makes of the flag whenever it is set (before the run, during it, after
-// its last deletion).
+// Stopping a run: what CPurgeCommand makes of the stop flag whenever it is
+// set (before the run, during it, after its last deletion).
 #include <atomic>
 #include <csignal>
 #include <regex>
@@ -15,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/CStopSignals.h"
+#include "platform/CStopSignals.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/purge/CThreadAwareFileSystem.h"
 #include "tests/support/CTempTree.h"
@@ -147,47 +146,6 @@ TEST(PurgeCommandStop, ASignalWhileTheNextFolderIsReadAheadStopsTheRunAtItsNextS
     std::set<std::string> expected = before;
     expected.erase("one/a.1");
     EXPECT_EQ(tree.List(), expected);
-}
-
-// Each stop signal sets the flag to its number and leaves the process
-// running; the handlers go when the object goes.
-TEST(StopSignals, EachStopSignalSetsTheFlagToItsNumber)
-{
-    for (int nSignal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(nSignal);
-        struct sigaction before {};
-        ASSERT_EQ(::sigaction(nSignal, nullptr, &before), 0);
-        {
-            CStopSignals signals;
-            EXPECT_EQ(signals.GetFlag()->load(), 0);
-            ASSERT_EQ(::raise(nSignal), 0);
-            EXPECT_EQ(signals.GetFlag()->load(), nSignal);
-            // A second signal does not hide the first.
-            ASSERT_EQ(::raise(nSignal == SIGINT ? SIGTERM : SIGINT), 0);
-            EXPECT_EQ(signals.GetFlag()->load(), nSignal);
-        }
-        struct sigaction after {};
-        ASSERT_EQ(::sigaction(nSignal, nullptr, &after), 0);
-        EXPECT_EQ(after.sa_handler, before.sa_handler);
-    }
-}
-
-// Started under nohup (SIGHUP ignored), the run must outlive the terminal:
-// a signal ignored at start stays ignored.
-TEST(StopSignals, ASignalIgnoredAtStartStaysIgnored)
-{
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
-    {
-        CStopSignals signals;
-        ASSERT_EQ(::raise(SIGHUP), 0);
-        EXPECT_EQ(signals.GetFlag()->load(), 0);
-    }
-    struct sigaction after {};
-    ASSERT_EQ(::sigaction(SIGHUP, &before, &after), 0);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 } // namespace

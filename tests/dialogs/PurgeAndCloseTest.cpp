@@ -235,6 +235,62 @@ TEST_F(PurgeAndCloseTest, ASaveThatFailsKeepsTheWindowUntilTheUserLetsTheListGo)
     EXPECT_EQ(ReadAll(m_tree.Path("config")), "");
 }
 
+// Rows the file cannot hold (a line break, more than 4,095 characters) are
+// named before the window closes; the rows that fit are saved whatever the
+// answer. Cancel keeps the window open, the other answer lets the rows go.
+TEST_F(PurgeAndCloseTest, RowsTheFileCannotHoldAreNamedBeforeTheWindowCloses)
+{
+    m_tree.Dir("a");
+    m_tree.Dir("line\nbreak");
+    const std::string strLong = m_tree.Path(std::string(4200, 'd'));
+    auto pDlg = Open();
+    pDlg->OnDropFiles({m_tree.Path("line\nbreak"), m_tree.Path("a")});
+    pDlg->GetLocations().AddLocation(strLong, 1);
+    const std::string strSaved = "[Locations]\nPath0=" + m_tree.Path("a") + "\nSubFolders0=0\nCount=1\n";
+
+    CBoxSeen kept;
+    AnswerNextBox(kept, QMessageBox::RejectRole);
+    QTest::keyClick(pDlg.get(), Qt::Key_Escape);
+    ASSERT_TRUE(kept.bSeen);
+    EXPECT_EQ(kept.nIcon, QMessageBox::Critical);
+    EXPECT_EQ(kept.strText.toStdString(), "These folders could not be saved in " + Ini() + ":\n" +
+                                              CLocationList::GetLeftOutList({strLong, m_tree.Path("line\nbreak")}));
+    EXPECT_TRUE(kept.strText.contains(QStringLiteral("line\\nbreak")));
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_EQ(ReadAll(Ini()), strSaved);
+
+    CBoxSeen let;
+    AnswerNextBox(let, QMessageBox::DestructiveRole);
+    QTest::mouseClick(qobject_cast<QPushButton*>(pDlg->GetDlgItem(2)), Qt::LeftButton);
+    EXPECT_TRUE(let.bSeen);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(ReadAll(Ini()), strSaved);
+}
+
+// A settings file that is a link is not saved through: the save fails as
+// any save that cannot be done, and the link and its target stay as they are.
+TEST_F(PurgeAndCloseTest, ASettingsFileThatIsALinkIsNeverSavedThrough)
+{
+    m_tree.Dir("a");
+    m_tree.File("target.txt", 1'600'000'000, 0640);
+    m_tree.Symlink("../target.txt", "config/vorlund.INI");
+    auto pDlg = Open();
+    pDlg->OnDropFiles({m_tree.Path("a")});
+
+    CBoxSeen kept;
+    AnswerNextBox(kept, QMessageBox::RejectRole);
+    pDlg->close();
+    ASSERT_TRUE(kept.bSeen);
+    EXPECT_EQ(kept.strText.toStdString(), "The list of folders could not be saved in " + Ini() + ".");
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_EQ(ReadAll(m_tree.Path("target.txt")), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(m_tree.Path("target.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::lstat(Ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(PurgeAndCloseTest, AnUnreadableSettingsFileIsReportedAndKept)
 {
     // A folder where the settings file should be.

@@ -269,9 +269,9 @@ public:
     }
 
 protected:
-    int ChangeMode(const std::string& strPath, mode_t nMode) override
+    int ChangeMode(int nFd, mode_t nMode) override
     {
-        return ++m_nCalls == m_nFailingCall ? EPERM : CProfileFile::ChangeMode(strPath, nMode);
+        return ++m_nCalls == m_nFailingCall ? EPERM : CProfileFile::ChangeMode(nFd, nMode);
     }
 
 private:
@@ -319,21 +319,67 @@ protected:
 
 // The whole list goes in one replacement, so a crash cannot leave new rows
 // under an old "Count"; a row whose text the file cannot hold (a line break
-// in a folder name) is left out, and the rest is saved.
-TEST_F(LocationListTest, SaveIsOneReplacementAndSkipsRowsTheFileCannotHold)
+// in a folder name, more than 4,095 characters) is left out, the rest is
+// saved, and the caller is told which rows were left out, in list order.
+TEST_F(LocationListTest, SaveIsOneReplacementAndNamesTheRowsTheFileCannotHold)
 {
     WriteAll(IniPath(), "[Locations]\nCount=1\nPath0=/old\n");
-    Add({{"/a", 1}, {"/b\nc", 0}, {"/d", 2}, {"/e" + std::string(4094, 'e'), 1}});
+    const std::string strLongest = "/f" + std::string(4093, 'f');
+    const std::string strTooLong = "/e" + std::string(4094, 'e');
+    Add({{"/a", 1}, {"/b\nc", 0}, {"/d", 2}, {strTooLong, 1}, {strLongest, 0}, {"/g\rh", 1}});
     CCountingProfileFile profile(IniPath());
-    m_list.SaveLocations(profile);
+    std::vector<std::string> leftOut{"stale"};
+    EXPECT_TRUE(m_list.SaveLocations(profile, &leftOut));
+    EXPECT_EQ(leftOut, (std::vector<std::string>{"/b\nc", strTooLong, "/g\rh"}));
     EXPECT_EQ(profile.m_nReplacements, 1);
-    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\nCount=2\nPath0=/a\nSubFolders0=1\n"
-                                  "Path1=/d\nSubFolders1=2\n");
+    EXPECT_EQ(ReadAll(IniPath()), "[Locations]\nCount=3\nPath0=/a\nSubFolders0=1\n"
+                                  "Path1=/d\nSubFolders1=2\nPath2=" + strLongest + "\nSubFolders2=0\n");
 
     CMyCheckListBox box(CLocationList::kListStyle);
     CLocationList loaded(box);
     loaded.LoadLocations(profile);
-    EXPECT_EQ(loaded.GetRows(), (Rows{{"/a", 1}, {"/d", 2}}));
+    EXPECT_EQ(loaded.GetRows(), (Rows{{"/a", 1}, {"/d", 2}, {strLongest, 0}}));
+
+    // Nothing left out: the list comes back empty.
+    EXPECT_TRUE(loaded.SaveLocations(profile, &leftOut));
+    EXPECT_TRUE(leftOut.empty());
+}
+
+// The rows left out, as a message names them: one line each, nothing in
+// them that breaks a line or hides a character, long ones cut in the middle
+// at a character's start and with their length.
+TEST(LocationListLeftOut, EachRowIsOneReadableLine)
+{
+    const std::string strLong = "/" + std::string(119, 'h') + std::string(200, 'm') + std::string(60, 't');
+    // Two-byte characters throughout: no cut may split one.
+    std::string strWide = "/";
+    for (int i = 0; i < 150; ++i)
+        strWide += "\xc3\xa9";
+    const struct {
+        std::vector<std::string> leftOut;
+        std::string strExpected;
+    } cases[] = {
+        {{}, ""},
+        {{"/b\nc"}, "/b\\nc"},
+        {{"/a\rb\tc", "/e\x1b[31m\\x\x7f"}, "/a\\rb\\tc\n/e\\x1b[31m\\\\x\\x7f"},
+        {{std::string(183, 'a')}, std::string(183, 'a')},
+        {{strLong}, "/" + std::string(119, 'h') + "..." + std::string(60, 't') + " (380 characters)"},
+        {{strWide}, "/" + [] {
+             std::string s;
+             for (int i = 0; i < 59; ++i)
+                 s += "\xc3\xa9";
+             return s;
+         }() + "..." + [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+                 s += "\xc3\xa9";
+             return s;
+         }() + " (301 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strExpected);
+        EXPECT_EQ(CLocationList::GetLeftOutList(c.leftOut), c.strExpected);
+    }
 }
 
 // A row the file cannot hold must not let an older save's row at its index

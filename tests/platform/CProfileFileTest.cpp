@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -216,16 +218,121 @@ TEST_F(ProfileFileTest, FirstWriteCreatesTheFileAndItsFolders)
     EXPECT_EQ(ModeOf(m_tree.Path("config")), 0700u);
 }
 
-TEST_F(ProfileFileTest, ReplacementKeepsPermissionsAndLinks)
+TEST_F(ProfileFileTest, ReplacementKeepsPermissions)
 {
     SetText("[S]\nk=1\n");
     ASSERT_EQ(::chmod(IniPath().c_str(), 0640), 0);
-    m_tree.Symlink("vorlund.INI", "link.INI");
-    CProfileFile profile(m_tree.Path("link.INI"));
+    CProfileFile profile(IniPath());
     ASSERT_TRUE(profile.WriteProfileString("S", "k", "2"));
     EXPECT_EQ(ModeOf(IniPath()), 0640u);
-    EXPECT_TRUE(fs::is_symlink(m_tree.Path("link.INI")));
     EXPECT_EQ(ReadAll(IniPath()), "[S]\nk=2\n");
+}
+
+// Every entry of the tree with its type, mode and, for a file, its text:
+// what a save must leave exactly as it was.
+std::map<std::string, std::string> Snapshot(const CTempTree& tree)
+{
+    std::map<std::string, std::string> entries;
+    for (const std::string& strName : tree.List()) {
+        const std::string strPath = tree.Path(strName);
+        struct stat st {};
+        EXPECT_EQ(::lstat(strPath.c_str(), &st), 0) << strName;
+        std::string strState = std::to_string(st.st_mode) + " ino " + std::to_string(st.st_ino);
+        if (S_ISREG(st.st_mode))
+            strState += " " + ReadAll(strPath);
+        entries[strName] = strState;
+    }
+    return entries;
+}
+
+// A settings file that is a link (to a file or to nothing), a FIFO or a
+// folder cannot be saved: the write fails, the read-only attribute is left
+// alone both ways, and the link, its target and their modes stay as they
+// were. Nothing blocks on the FIFO.
+TEST(ProfileFileOddTarget, NothingIsWrittenOrChangedThroughALinkOrAFileThatIsNotRegular)
+{
+    const struct {
+        const char* pszName;
+        std::function<void(const CTempTree&)> fnMake;
+    } cases[] = {
+        {"link to a file", [](const CTempTree& tree) { tree.Symlink("target.txt", "vorlund.INI"); }},
+        {"link to nothing", [](const CTempTree& tree) { tree.Symlink("missing.txt", "vorlund.INI"); }},
+        {"link to a read-only file", [](const CTempTree& tree) {
+             ASSERT_EQ(::chmod(tree.Path("target.txt").c_str(), 0444), 0);
+             tree.Symlink("target.txt", "vorlund.INI");
+         }},
+        {"FIFO", [](const CTempTree& tree) { ASSERT_EQ(::mkfifo(tree.Path("vorlund.INI").c_str(), 0644), 0); }},
+        {"folder", [](const CTempTree& tree) { tree.Dir("vorlund.INI"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const CTempTree tree;
+        WriteAll(tree.Path("target.txt"), "[Locations]\nCount=0\n");
+        ASSERT_EQ(::chmod(tree.Path("target.txt").c_str(), 0640), 0);
+        c.fnMake(tree);
+        const auto before = Snapshot(tree);
+
+        CProfileFile profile(tree.Path("vorlund.INI"));
+        EXPECT_NO_THROW(profile.SetProfileReadOnly(false));
+        EXPECT_FALSE(profile.WriteProfileStrings("Locations", {{"Path0", "/a"}, {"Count", "1"}}));
+        EXPECT_FALSE(profile.WriteProfileInt("Locations", "Count", 0));
+        EXPECT_NO_THROW(profile.SetProfileReadOnly(true));
+        EXPECT_EQ(Snapshot(tree), before);
+    }
+}
+
+// Hostile: the file is swapped for a link to another file while a write is
+// under way, or just before its mode changes. The link's target keeps its
+// text and its mode either way.
+class CSwappingProfileFile final : public CProfileFile {
+public:
+    enum class EWhen { write, chmod };
+    CSwappingProfileFile(const CTempTree& tree, EWhen nWhen)
+        : CProfileFile(tree.Path("vorlund.INI")), m_tree(tree), m_nWhen(nWhen)
+    {
+    }
+
+protected:
+    int WriteAll(int nFd, std::string_view strText) override
+    {
+        if (m_nWhen == EWhen::write)
+            Swap();
+        return CProfileFile::WriteAll(nFd, strText);
+    }
+    int ChangeMode(int nFd, mode_t nMode) override
+    {
+        if (m_nWhen == EWhen::chmod)
+            Swap();
+        return CProfileFile::ChangeMode(nFd, nMode);
+    }
+
+private:
+    void Swap() const
+    {
+        m_tree.Symlink("target.txt", "swap");
+        ASSERT_EQ(::rename(m_tree.Path("swap").c_str(), m_tree.Path("vorlund.INI").c_str()), 0);
+    }
+
+    const CTempTree& m_tree;
+    EWhen m_nWhen;
+};
+
+TEST(ProfileFileOddTarget, ALinkSwappedInMidwayIsNeverWrittenThrough)
+{
+    for (const auto nWhen : {CSwappingProfileFile::EWhen::write, CSwappingProfileFile::EWhen::chmod}) {
+        SCOPED_TRACE(static_cast<int>(nWhen));
+        const CTempTree tree;
+        WriteAll(tree.Path("target.txt"), "not a settings file\n");
+        ASSERT_EQ(::chmod(tree.Path("target.txt").c_str(), 0640), 0);
+        WriteAll(tree.Path("vorlund.INI"), "[S]\nk=1\n");
+        CSwappingProfileFile profile(tree, nWhen);
+        if (nWhen == CSwappingProfileFile::EWhen::write)
+            profile.WriteProfileString("S", "k", "2");
+        else
+            profile.SetProfileReadOnly(true);
+        EXPECT_EQ(ReadAll(tree.Path("target.txt")), "not a settings file\n");
+        EXPECT_EQ(ModeOf(tree.Path("target.txt")), 0640u);
+    }
 }
 
 TEST_F(ProfileFileTest, WritesThatCannotBeDoneFailAndChangeNothing)
@@ -306,9 +413,9 @@ protected:
     {
         return m_nStep == EStep::rename ? EIO : CProfileFile::ReplaceFile(strFrom, strTo);
     }
-    int ChangeMode(const std::string& strPath, mode_t nMode) override
+    int ChangeMode(int nFd, mode_t nMode) override
     {
-        return m_nStep == EStep::chmod ? EPERM : CProfileFile::ChangeMode(strPath, nMode);
+        return m_nStep == EStep::chmod ? EPERM : CProfileFile::ChangeMode(nFd, nMode);
     }
 
 private:
