@@ -1,21 +1,14 @@
-// What a start without a display says, the guard that holds the toolkit's
-// messages while the window system starts, and the built program started
-// where no display server answers.
+// What a start without a display says, and the guard that holds the
+// toolkit's messages while the window system starts.
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/CDisplayGuard.h"
-#include "tests/support/CTempTree.h"
 
 namespace {
 
@@ -39,19 +32,6 @@ std::vector<CSeen> g_seen;
 void Record(QtMsgType nType, const QMessageLogContext& context, const QString& strText)
 {
     g_seen.push_back({nType, context.category == nullptr ? "" : context.category, strText});
-}
-
-// A display number no X server listens on, on a socket file or an abstract
-// one.
-std::string UnusedDisplay()
-{
-    std::ifstream unixSockets("/proc/net/unix");
-    const std::string strSockets{std::istreambuf_iterator<char>(unixSockets), {}};
-    for (int nDisplay = 90;; ++nDisplay) {
-        const std::string strSocket = "/tmp/.X11-unix/X" + std::to_string(nDisplay);
-        if (!std::filesystem::exists(strSocket) && strSockets.find(strSocket + "\n") == std::string::npos)
-            return ":" + std::to_string(nDisplay);
-    }
 }
 
 } // namespace
@@ -147,52 +127,4 @@ TEST(CDisplayGuardTest, AStartThatWorksPrintsWhatItAlwaysPrinted)
     ASSERT_EQ(g_seen.size(), 5u);
     EXPECT_EQ(g_seen[4].strText, QStringLiteral("held"));
     EXPECT_EQ(qInstallMessageHandler(pfnOriginal), &Record);
-}
-
-// The built program where no display answers: our words on standard error,
-// status 1, no abort and none of the toolkit's advice to reinstall; nothing
-// of the program ran.
-TEST(CDisplayGuardTest, TheProgramWithoutADisplaySaysSoAndEndsWithStatusOne)
-{
-    const std::string strUnused = UnusedDisplay();
-    const struct {
-        const char* pszWhat;
-        std::string strDisplay;
-        bool bSet;
-        std::string strSaid;
-    } cases[] = {
-        {"no server there", strUnused, true,
-         "vorlund: cannot connect to the display \"" + strUnused + "\" named by DISPLAY (WAYLAND_DISPLAY is not set)\n"},
-        {"not a display", ":nonexistent", true,
-         "vorlund: cannot connect to the display \":nonexistent\" named by DISPLAY (WAYLAND_DISPLAY is not set)\n"},
-        {"unset", "", false, "vorlund: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszWhat);
-        const CTempTree tree;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("DISPLAY"));
-        if (c.bSet)
-            env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(c.strDisplay));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(tree.Path("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(tree.Path("data")));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(VORLUND_PROGRAM), {QString::fromStdString(tree.Path(""))});
-        ASSERT_TRUE(program.waitForFinished(30000));
-
-        const std::string strError = program.readAllStandardError().toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << strError;
-        EXPECT_EQ(program.exitCode(), 1) << strError;
-        EXPECT_EQ(strError.rfind(c.strSaid, 0), 0u) << strError;
-        EXPECT_NE(strError.find("set DISPLAY to a running X server"), std::string::npos) << strError;
-        EXPECT_EQ(strError.find("Reinstalling"), std::string::npos) << strError;
-        EXPECT_EQ(strError.find("platform plugin"), std::string::npos) << strError;
-        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-        // Ended before the start proper: not even the service file.
-        EXPECT_FALSE(tree.Exists("data"));
-        EXPECT_FALSE(tree.Exists("config"));
-    }
 }

@@ -1,10 +1,9 @@
 // Automation clients against the real program on a private session bus:
 // creating and releasing the proxy, single use, clients that leave, start by
-// activation, user starts, and starts without a bus (those on an X server of
-// their own, to see the window). Two cases run the program's side in this
-// process, where the dialog can be pressed.
+// activation and user starts, all without a display. Two cases run the
+// program's side in this process, where the dialog can be pressed. What
+// must be seen on a display is in tests/process.
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -107,28 +106,16 @@ QString ProxyPathOf(const QDBusMessage& reply)
 // the test's own.
 class CProgram final {
 public:
-    // strBusAddress: the session bus to use instead of the test's.
-    // strDisplay: the X display to show the window on instead of none.
-    // strProgram: the executable, when not the built one where it lies.
-    CProgram(const CTempTree& tree, const QStringList& args, const QString& strBusAddress = {},
-             const QString& strDisplay = {}, const QString& strProgram = QStringLiteral(VORLUND_PROGRAM))
+    CProgram(const CTempTree& tree, const QStringList& args)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (strDisplay.isEmpty()) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        } else {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("DISPLAY"), strDisplay);
-        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(tree.Path("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(tree.Path("data")));
-        if (!strBusAddress.isEmpty())
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), strBusAddress);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(strProgram, args);
+        m_process.start(QStringLiteral(VORLUND_PROGRAM), args);
         m_process.waitForStarted(kTimeoutMs);
-        m_nPid = m_process.processId();
     }
     ~CProgram()
     {
@@ -141,8 +128,6 @@ public:
     CProgram& operator=(const CProgram&) = delete;
 
     QProcess& Process() { return m_process; }
-    // The process's id, kept after it has ended.
-    qint64 GetPid() const { return m_nPid; }
     BOOL WaitForExit() { return WaitFor([this] { return m_process.state() == QProcess::NotRunning; }); }
     BOOL IsRunning() const { return m_process.state() != QProcess::NotRunning; }
     QProcess::ExitStatus GetExitStatus() const { return m_process.exitStatus(); }
@@ -150,73 +135,6 @@ public:
 
 private:
     QProcess m_process;
-    qint64 m_nPid = 0;
-};
-
-// A private X server for the cases that must see the window itself.
-class CXServer final {
-public:
-    CXServer()
-    {
-        // A display of its own, well away from the low numbers that desktops
-        // and other test runs take; one that another server holds is passed.
-        const int nFirst = 100 + static_cast<int>(QCoreApplication::applicationPid() % 800);
-        for (int nDisplay = nFirst; nDisplay < nFirst + 20 && m_strDisplay.isEmpty(); ++nDisplay) {
-            if (fs::exists("/tmp/.X" + std::to_string(nDisplay) + "-lock"))
-                continue;
-            m_process.kill();
-            m_process.waitForFinished();
-            QByteArray output;
-            // The server writes the display's number when it is ready.
-            m_process.start(QStringLiteral(VORLUND_XVFB),
-                            {QStringLiteral(":%1").arg(nDisplay), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                             // Without it the server resets as its last client
-                             // leaves, and refuses the next one meanwhile.
-                             QStringLiteral("-noreset")});
-            WaitFor([&] {
-                m_process.waitForReadyRead(20);
-                output += m_process.readAllStandardOutput();
-                return output.contains('\n') || m_process.state() == QProcess::NotRunning;
-            });
-            if (output.contains('\n') && m_process.state() == QProcess::Running)
-                m_strDisplay = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
-        }
-    }
-    ~CXServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(kTimeoutMs))
-            m_process.kill();
-    }
-    CXServer(const CXServer&) = delete;
-    CXServer& operator=(const CXServer&) = delete;
-
-    // "" when the server did not start.
-    const QString& GetDisplay() const { return m_strDisplay; }
-
-    // Runs xdotool on this display; its standard output, trimmed, or
-    // "failed: ..." when it did not end well in time.
-    QString XDoTool(const QStringList& args) const
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_strDisplay);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(VORLUND_XDOTOOL), args);
-        if (!tool.waitForFinished(kTimeoutMs)) {
-            tool.kill();
-            tool.waitForFinished();
-            return QStringLiteral("failed: timed out");
-        }
-        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-            return QStringLiteral("failed: ") + QString::fromLocal8Bit(tool.readAllStandardError());
-        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-    QString m_strDisplay;
 };
 
 // A started automation instance and its unique name on the bus.
@@ -434,118 +352,6 @@ TEST_F(AutomationTest, AUserStartRewritesTheServiceFileAndNeverTakesTheName)
     QTest::qWait(500);
     EXPECT_TRUE(program.IsRunning());
     EXPECT_FALSE(HasOwner(kName));
-}
-
-// An automated start that cannot serve on the bus (none there, or the name
-// someone else's) says nothing and comes up as started, its window showing
-// the folder it was given; no client can hold it, so the user closes it and
-// that ends it like a user start: the list saved, status 0.
-TEST_F(AutomationTest, WithoutTheBusTheWindowIsTheUsers)
-{
-    const CXServer server;
-    ASSERT_FALSE(server.GetDisplay().isEmpty()) << "Xvfb did not start";
-    const QString strNoBus = QStringLiteral("unix:path=") + QString::fromStdString(m_tree.Path("no-bus"));
-    // Another program holding the name leaves none to take.
-    const QString strTaken = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
-    QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holder"));
-    ASSERT_TRUE(holder.registerService(kName));
-
-    const struct {
-        const char* pszWhat;
-        const char* pszSwitch;
-        QString strBus;
-    } cases[] = {
-        {"embedding, no bus", "-Embedding", strNoBus},
-        {"automation, no bus", "-Automation", strNoBus},
-        {"embedding, name taken", "-Embedding", strTaken},
-        {"automation, name taken", "-Automation", strTaken},
-        {"user, no bus", nullptr, strNoBus},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszWhat);
-        const CTempTree tree;
-        tree.Dir("folder");
-        QStringList args{QString::fromStdString(tree.Path("folder"))};
-        if (c.pszSwitch != nullptr)
-            args.prepend(QString::fromLatin1(c.pszSwitch));
-        CProgram program(tree, args, c.strBus, server.GetDisplay());
-
-        // The main window, mapped (the toolkit's unmapped leader window
-        // bears the same name).
-        QString strWindow;
-        WaitFor([&] {
-            strWindow = server.XDoTool({QStringLiteral("search"), QStringLiteral("--all"),
-                                        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                        QString::number(program.GetPid()),
-                                        QStringLiteral("--name"), QStringLiteral("^Vorlund$")});
-            return !strWindow.startsWith(QStringLiteral("failed")) || !program.IsRunning();
-        });
-        ASSERT_FALSE(strWindow.isEmpty() || strWindow.startsWith(QStringLiteral("failed")))
-            << "no window: " << strWindow.toStdString()
-            << (program.IsRunning() ? "" : ", the program has ended with status ")
-            << (program.IsRunning() ? "" : std::to_string(program.GetExitCode()));
-        // The search ignores case; the window's name is exactly the title.
-        strWindow = strWindow.section(QLatin1Char('\n'), 0, 0);
-        EXPECT_EQ(server.XDoTool({QStringLiteral("getwindowname"), strWindow}), QStringLiteral("Vorlund"));
-        EXPECT_TRUE(program.IsRunning());
-        // The name stays its holder's.
-        EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(kName).value(), holder.baseService());
-
-        // Esc, typed as a person would.
-        EXPECT_EQ(server.XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                  strWindow}),
-                  QString());
-        EXPECT_EQ(server.XDoTool({QStringLiteral("key"), QStringLiteral("Escape")}), QString());
-        ASSERT_TRUE(program.WaitForExit());
-        EXPECT_EQ(program.GetExitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.GetExitCode(), 0);
-        EXPECT_NE(ReadAll(tree.Path("config/vorlund.INI")).find(tree.Path("folder")), std::string::npos);
-        // Only a user start writes the service file.
-        EXPECT_EQ(tree.Exists("data/dbus-1/services/Vorlund.Application.service"), c.pszSwitch == nullptr);
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
-}
-
-// Once the window system has started, the start-up boxes are the toolkit's
-// as ever: a copy of the program without its help files shows its three
-// boxes in turn, each closed with Enter, and then ends with status 1.
-TEST_F(AutomationTest, WithoutHelpFilesTheBoxesComeUpOnTheDisplay)
-{
-    const CXServer server;
-    ASSERT_FALSE(server.GetDisplay().isEmpty()) << "Xvfb did not start";
-    const fs::path copy = fs::path(m_tree.Path("bare")) / "vorlund";
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(VORLUND_PROGRAM, copy);
-    CProgram program(m_tree, {}, {}, server.GetDisplay(), QString::fromStdString(copy.string()));
-
-    // Each box is a new window; one just closed may still be listed for a
-    // moment, so the boxes already closed are passed over.
-    QStringList closed;
-    while (closed.size() < 5) {
-        QString strBox;
-        WaitFor([&] {
-            const QString strFound = server.XDoTool(
-                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--pid"), QString::number(program.GetPid()), QStringLiteral("--name"),
-                 QStringLiteral("^vorlund$")});
-            if (!strFound.startsWith(QStringLiteral("failed")))
-                for (const QString& strWindow : strFound.split(QLatin1Char('\n')))
-                    if (!closed.contains(strWindow))
-                        strBox = strWindow;
-            return !strBox.isEmpty() || !program.IsRunning();
-        });
-        if (strBox.isEmpty())
-            break;
-        // Exactly the application title: the main window is "Vorlund".
-        ASSERT_EQ(server.XDoTool({QStringLiteral("getwindowname"), strBox}), QStringLiteral("vorlund"));
-        EXPECT_EQ(server.XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strBox}), QString());
-        EXPECT_EQ(server.XDoTool({QStringLiteral("key"), QStringLiteral("Return")}), QString());
-        closed.append(strBox);
-    }
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(closed.size(), 3);
-    EXPECT_EQ(program.GetExitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.GetExitCode(), 1);
 }
 
 // The program's side in this process, so the dialog can be pressed: Close

@@ -42,3 +42,14 @@ pid_t CBusClient::GetPidOf(const QString& strUniqueName)
     const QDBusReply<uint> reply = m_connection.interface()->servicePid(strUniqueName);
     return reply.isValid() ? static_cast<pid_t>(reply.value()) : -1;
 }
+
+bool CBusClient::TakeName(const QString& strName)
+{
+    return m_connection.registerService(strName);
+}
+
+QString CBusClient::GetOwnerOf(const QString& strName)
+{
+    const QDBusReply<QString> reply = m_connection.interface()->serviceOwner(strName);
+    return reply.isValid() ? reply.value() : QString();
+}

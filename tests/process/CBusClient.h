@@ -26,6 +26,13 @@ public:
     QDBusMessage Release(const QString& strProgram, const QString& strInterface);
     // The process behind a unique name, or -1.
     pid_t GetPidOf(const QString& strUniqueName);
+    // This connection's own unique name (":1.5").
+    QString GetUniqueName() const { return m_connection.baseService(); }
+    // Takes a well-known name, as another program on the bus would; FALSE
+    // when someone has it already.
+    bool TakeName(const QString& strName);
+    // The unique name holding strName, or "" when no one does.
+    QString GetOwnerOf(const QString& strName);
 
 private:
     QString m_strName;

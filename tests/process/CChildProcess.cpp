@@ -37,13 +37,16 @@ private:
 } // namespace
 
 CChildProcess::CChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                             const std::string& strOutput, int nPassFd)
+                             const std::string& strOutput, int nPassFd, const std::string& strErrors)
 {
     CSpawnActions actions;
     ::posix_spawn_file_actions_addopen(actions.Get(), 0, "/dev/null", O_RDONLY, 0);
     const std::string strTarget = strOutput.empty() ? std::string("/dev/null") : strOutput;
     ::posix_spawn_file_actions_addopen(actions.Get(), 1, strTarget.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::posix_spawn_file_actions_adddup2(actions.Get(), 1, 2);
+    if (strErrors.empty())
+        ::posix_spawn_file_actions_adddup2(actions.Get(), 1, 2);
+    else
+        ::posix_spawn_file_actions_addopen(actions.Get(), 2, strErrors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (nPassFd != -1)
         ::posix_spawn_file_actions_adddup2(actions.Get(), nPassFd, 3);
     // The test's own descriptors (the display, the bus) are not the

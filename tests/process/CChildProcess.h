@@ -15,11 +15,12 @@
 class CChildProcess final {
 public:
     // args[0] is the program's path. strOutput: the file that receives its
-    // standard output and standard error (empty: /dev/null). nPassFd, when
-    // not -1, is handed to the program as its descriptor 3. Throws
-    // std::runtime_error when the program cannot be started.
+    // standard output, and its standard error unless strErrors names a file
+    // of its own (empty: /dev/null). nPassFd, when not -1, is handed to the
+    // program as its descriptor 3. Throws std::runtime_error when the
+    // program cannot be started.
     CChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                  const std::string& strOutput = {}, int nPassFd = -1);
+                  const std::string& strOutput = {}, int nPassFd = -1, const std::string& strErrors = {});
     // Kills the program if it still runs, and reaps it.
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;

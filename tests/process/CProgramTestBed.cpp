@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,36 +149,74 @@ std::vector<std::string> CProgramTestBed::ProgramEnvironment() const
     return env;
 }
 
-std::unique_ptr<CChildProcess> CProgramTestBed::StartProgram(const std::vector<std::string>& args,
-                                                             const std::vector<std::string>& env)
+void CProgramTestBed::SetVariable(std::vector<std::string>& env, const std::string& strName,
+                                  const std::string& strValue)
 {
-    std::vector<std::string> argv{VORLUND_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<CChildProcess>(argv, env, m_tree.Path("program.log"));
+    const std::string strPrefix = strName + "=";
+    std::erase_if(env, [&](const std::string& strEntry) { return strEntry.starts_with(strPrefix); });
+    env.push_back(strPrefix + strValue);
 }
 
-std::string CProgramTestBed::ProgramOutput() const
+std::unique_ptr<CChildProcess> CProgramTestBed::StartProgram(const std::vector<std::string>& args,
+                                                             const std::vector<std::string>& env,
+                                                             const std::string& strProgram)
+{
+    std::vector<std::string> argv{strProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<CChildProcess>(argv, env, m_tree.Path("program.log"), -1, m_tree.Path("program.err"));
+}
+
+std::string CProgramTestBed::GetStandardOutput() const
 {
     return ReadFile(m_tree.Path("program.log"));
 }
 
+std::string CProgramTestBed::GetStandardError() const
+{
+    return ReadFile(m_tree.Path("program.err"));
+}
+
+std::string CProgramTestBed::ProgramOutput() const
+{
+    return "[standard output] " + GetStandardOutput() + "[standard error] " + GetStandardError();
+}
+
+std::string CProgramTestBed::CopyProgramWithoutHelpFiles()
+{
+    m_tree.Dir("bare");
+    const std::filesystem::path copy = std::filesystem::path(m_tree.Path("bare")) / "vorlund";
+    std::filesystem::copy_file(VORLUND_PROGRAM, copy);
+    return copy.string();
+}
+
 unsigned long CProgramTestBed::WaitForMainWindow(pid_t nPid, CChildProcess* pProcess, std::string* pstrWhy)
+{
+    return WaitForWindow(nPid, kMainWindow, pProcess, pstrWhy);
+}
+
+unsigned long CProgramTestBed::WaitForWindow(pid_t nPid, const std::string& strName, CChildProcess* pProcess,
+                                             std::string* pstrWhy, const std::vector<unsigned long>& passedOver)
 {
     unsigned long nWindow = 0;
     const bool bShown = WaitUntil([&] {
         if (pProcess != nullptr && !pProcess->IsRunning())
             return true;
-        nWindow = m_pDisplay->FindWindow(nPid, kMainWindow);
-        return nWindow != 0 && m_pDisplay->IsShown(nWindow);
+        for (unsigned long nFound : m_pDisplay->FindWindows(nPid, strName)) {
+            if (std::find(passedOver.begin(), passedOver.end(), nFound) == passedOver.end() &&
+                m_pDisplay->IsShown(nFound)) {
+                nWindow = nFound;
+                return true;
+            }
+        }
+        return false;
     });
     if (pProcess != nullptr && !pProcess->IsRunning()) {
-        *pstrWhy = "the program ended before its window was shown: " + pProcess->DescribeEnd() + "; it wrote: " +
-                   ProgramOutput();
+        *pstrWhy = "the program ended before a window named \"" + strName + "\" was shown: " +
+                   pProcess->DescribeEnd() + "; it wrote: " + ProgramOutput();
         return 0;
     }
     if (!bShown) {
-        *pstrWhy = "no window named \"" + std::string(kMainWindow) + "\" was shown within " +
-                   std::to_string(kDeadline.count()) + " s";
+        *pstrWhy = "no window named \"" + strName + "\" was shown within " + std::to_string(kDeadline.count()) + " s";
         return 0;
     }
     return nWindow;
@@ -240,6 +279,11 @@ std::optional<int> CProgramTestBed::GetRecordedStatus() const
 std::string CProgramTestBed::ReadIni() const
 {
     return ReadFile(GetIniPath());
+}
+
+std::string CProgramTestBed::ReadServiceFile() const
+{
+    return ReadFile(m_tree.Path("data/dbus-1/services/Vorlund.Application.service"));
 }
 
 bool CProgramTestBed::IsAlive(pid_t nPid) const

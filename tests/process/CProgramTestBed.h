@@ -43,6 +43,10 @@ protected:
     static constexpr std::chrono::seconds kDeadline{20};
     // The main window's name.
     static constexpr const char* kMainWindow = "Vorlund";
+    // The title of the program's message boxes.
+    static constexpr const char* kMessageBox = "vorlund";
+    // The name the program serves under on the bus.
+    static constexpr const char* kBusName = "Vorlund.Application";
 
     CProgramTestBed();
     ~CProgramTestBed() override;
@@ -57,15 +61,29 @@ protected:
     // when started, and nothing else of the caller's environment that could
     // steer the toolkit (platform, scaling, a Wayland socket).
     std::vector<std::string> ProgramEnvironment() const;
-    // A start by a person: the built program with args, its output in the
-    // file program.log of the test's folder.
+    // Sets a variable of env, replacing the value it had.
+    static void SetVariable(std::vector<std::string>& env, const std::string& strName, const std::string& strValue);
+    // A start by a person: the program (the built one unless strProgram
+    // names another) with args, its standard output in the file program.log
+    // of the test's folder and its standard error in program.err.
     std::unique_ptr<CChildProcess> StartProgram(const std::vector<std::string>& args,
-                                                const std::vector<std::string>& env);
+                                                const std::vector<std::string>& env,
+                                                const std::string& strProgram = VORLUND_PROGRAM);
+    std::string GetStandardOutput() const;
+    std::string GetStandardError() const;
+    // Both, for a failure's message.
     std::string ProgramOutput() const;
+    // A copy of the built program in a folder of its own, without the help
+    // files that lie beside the original.
+    std::string CopyProgramWithoutHelpFiles();
 
     // The main window of process nPid once it is shown; 0 after the deadline
     // or when pProcess (if given) ended first, which pstrWhy then tells.
     unsigned long WaitForMainWindow(pid_t nPid, CChildProcess* pProcess, std::string* pstrWhy);
+    // The same for a shown window named exactly strName, other than those
+    // passed over (a box just closed may be listed for a moment yet).
+    unsigned long WaitForWindow(pid_t nPid, const std::string& strName, CChildProcess* pProcess, std::string* pstrWhy,
+                                const std::vector<unsigned long>& passedOver = {});
     bool WaitUntil(const std::function<bool()>& fnDone, std::chrono::milliseconds timeout = kDeadline) const;
 
     // Focuses the window and types keys ("Escape", "alt+c") through XTEST, as
@@ -82,6 +100,11 @@ protected:
 
     std::string GetIniPath() const { return m_tree.Path("config/vorlund.INI"); }
     std::string ReadIni() const;
+    // The line the settings file holds for a folder of the list.
+    static std::string EntryFor(const std::string& strFolder) { return "=" + strFolder + "\n"; }
+    // The bus's service file for the program, where a user start writes its
+    // own; "" while there is none.
+    std::string ReadServiceFile() const;
     bool IsAlive(pid_t nPid) const;
 
     CTempTree m_tree;

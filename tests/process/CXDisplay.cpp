@@ -40,13 +40,14 @@ CXDisplay::~CXDisplay()
     XCloseDisplay(m_pDisplay);
 }
 
-unsigned long CXDisplay::FindWindow(pid_t nPid, const std::string& strName)
+std::vector<unsigned long> CXDisplay::FindWindows(pid_t nPid, const std::string& strName)
 {
+    std::vector<unsigned long> windows;
     Window root = 0, parent = 0;
     Window* pChildren = nullptr;
     unsigned int nChildren = 0;
     if (XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren) == 0)
-        return 0;
+        return windows;
     const std::unique_ptr<Window, CXFree> children(pChildren);
     for (unsigned int i = 0; i < nChildren; ++i) {
         const Window window = pChildren[i];
@@ -56,9 +57,9 @@ unsigned long CXDisplay::FindWindow(pid_t nPid, const std::string& strName)
         if (attributes.width <= 1 || attributes.height <= 1)
             continue;
         if (GetPid(window) == nPid && GetName(window) == strName)
-            return window;
+            windows.push_back(window);
     }
-    return 0;
+    return windows;
 }
 
 bool CXDisplay::IsShown(unsigned long nWindow)

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -22,9 +23,9 @@ public:
     CXDisplay(const CXDisplay&) = delete;
     CXDisplay& operator=(const CXDisplay&) = delete;
 
-    // A top-level window of process nPid named exactly strName and larger
-    // than 1x1, mapped or not; 0 when there is none.
-    unsigned long FindWindow(pid_t nPid, const std::string& strName);
+    // The top-level windows of process nPid named exactly strName and larger
+    // than 1x1, mapped or not, bottom of the stack first.
+    std::vector<unsigned long> FindWindows(pid_t nPid, const std::string& strName);
     // Mapped and shown (its map state is viewable). FALSE for a window
     // that no longer exists.
     bool IsShown(unsigned long nWindow);

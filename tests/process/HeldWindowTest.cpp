@@ -95,7 +95,7 @@ TEST_P(HeldWindowCloseTest, HidesSavesAndRunsUntilTheRelease)
         << "nothing was saved to " << GetIniPath() << " after " << strHow;
     ExpectStillServing(strHow);
     // Hidden, not gone: the window may come back for the user.
-    EXPECT_NE(m_pDisplay->FindWindow(m_nPid, kMainWindow), 0u) << "the window was destroyed by " << strHow;
+    EXPECT_FALSE(m_pDisplay->FindWindows(m_nPid, kMainWindow).empty()) << "the window was destroyed by " << strHow;
 
     ExpectReleaseEndsIt();
 }

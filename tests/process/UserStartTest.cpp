@@ -1,6 +1,5 @@
 // The program started by a person, as a person meets it: the list saved when
-// the window is closed, signals that end it in the middle of a purge, a
-// start with no display, and an automation start with no bus to serve on.
+// the window is closed, and signals that end it in the middle of a purge.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -49,11 +48,7 @@ void MakeVersions(const std::string& strFolder, int nStems)
 
 } // namespace
 
-class UserStartTest : public CProgramTestBed {
-protected:
-    // The line the settings file holds for a folder of the list.
-    static std::string EntryFor(const std::string& strFolder) { return "=" + strFolder + "\n"; }
-};
+class UserStartTest : public CProgramTestBed {};
 
 class UserStartCloseTest : public UserStartTest, public ::testing::WithParamInterface<ECloseBy> {};
 
@@ -134,47 +129,4 @@ TEST_F(UserStartTest, StopSignalsSaveAndEnd)
         EXPECT_TRUE(pProgram->ExitedWith(128 + nSignal)) << pProgram->DescribeEnd() << "; it wrote: " << ProgramOutput();
         EXPECT_NE(ReadIni().find(EntryFor(strFolder)), std::string::npos) << GetIniPath() << " holds: " << ReadIni();
     }
-}
-
-// No X server behind DISPLAY: our own words on standard error and status 1,
-// not the toolkit's abort and its advice to reinstall.
-TEST_F(UserStartTest, NoDisplayIsReportedAndEndsWithStatusOne)
-{
-    // Servers of the tests take the lowest free numbers; this one is far
-    // above them, and nothing may listen on it.
-    int nDisplay = 4000 + static_cast<int>(::getpid() % 2000);
-    while (Exists("/tmp/.X11-unix/X" + std::to_string(nDisplay)) || Exists("/tmp/.X" + std::to_string(nDisplay) + "-lock"))
-        ++nDisplay;
-    const std::string strDisplay = ":" + std::to_string(nDisplay);
-    std::vector<std::string> env = ProgramEnvironment();
-    env.push_back("DISPLAY=" + strDisplay);
-
-    const std::unique_ptr<CChildProcess> pProgram = StartProgram({}, env);
-    ASSERT_TRUE(pProgram->WaitForExit(kDeadline)) << "the program still runs without a display";
-    const std::string strOutput = ProgramOutput();
-    EXPECT_TRUE(pProgram->ExitedWith(1)) << pProgram->DescribeEnd() << "; it wrote: " << strOutput;
-    EXPECT_EQ(strOutput.find("Reinstalling the application"), std::string::npos) << strOutput;
-    EXPECT_NE(strOutput.find(strDisplay), std::string::npos) << "the message does not name the display: " << strOutput;
-}
-
-// An automation start that finds no bus runs as a person's start: the window
-// under the user's control, saved and ended by closing it.
-TEST_F(UserStartTest, AutomationStartWithoutABusRunsForTheUser)
-{
-    StartDisplay();
-    m_tree.Dir("cad");
-    const std::string strFolder = m_tree.Path("cad");
-    std::vector<std::string> env = ProgramEnvironment();
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_tree.Path("no-bus"));
-
-    const std::unique_ptr<CChildProcess> pProgram = StartProgram({"-Embedding", strFolder}, env);
-    std::string strWhy;
-    const unsigned long nWindow = WaitForMainWindow(pProgram->GetPid(), pProgram.get(), &strWhy);
-    ASSERT_NE(nWindow, 0u) << strWhy;
-    EXPECT_TRUE(pProgram->IsRunning()) << pProgram->DescribeEnd();
-
-    ASSERT_EQ(Close(nWindow, ECloseBy::Esc), "");
-    ASSERT_TRUE(pProgram->WaitForExit(kDeadline)) << "the program still runs " << kDeadline.count() << " s after Esc";
-    EXPECT_TRUE(pProgram->ExitedWith(0)) << pProgram->DescribeEnd() << "; it wrote: " << ProgramOutput();
-    EXPECT_NE(ReadIni().find(EntryFor(strFolder)), std::string::npos) << GetIniPath() << " holds: " << ReadIni();
 }
