@@ -123,8 +123,7 @@ void CProgramTestBed::StartDisplay()
 
 void CProgramTestBed::StartBus()
 {
-    std::ofstream(m_tree.Path("data/dbus-1/services/Vorlund.Application.service"))
-        << MakeServiceFile(m_tree.Path("status"));
+    std::ofstream(GetServiceFilePath()) << MakeServiceFile(m_tree.Path("status"));
     // The daemon hands its environment to what it starts.
     m_pBus = std::make_unique<CSessionBus>(ProgramEnvironment(), m_tree.Path("bus.log"));
 }
@@ -283,7 +282,7 @@ std::string CProgramTestBed::ReadIni() const
 
 std::string CProgramTestBed::ReadServiceFile() const
 {
-    return ReadFile(m_tree.Path("data/dbus-1/services/Vorlund.Application.service"));
+    return ReadFile(GetServiceFilePath());
 }
 
 bool CProgramTestBed::IsAlive(pid_t nPid) const

@@ -113,5 +113,10 @@ protected:
     std::unique_ptr<CSessionBus> m_pBus;
 
 private:
+    std::string GetServiceFilePath() const
+    {
+        return m_tree.Path("data/dbus-1/services/Vorlund.Application.service");
+    }
+
     std::vector<pid_t> m_adopted;
 };

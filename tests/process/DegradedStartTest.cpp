@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,13 +40,6 @@ std::string UnusedDisplay()
     }
 }
 
-// Failures name the case, not its bytes.
-template <typename TCase>
-void PrintCase(const TCase& c, std::ostream* pStream)
-{
-    *pStream << c.pszName;
-}
-
 struct CDisplayCase {
     const char* pszName;
     // Empty: DISPLAY is not set at all.
@@ -55,9 +47,10 @@ struct CDisplayCase {
     // The first line on standard error; its display named as given.
     std::string strSaid;
 };
+// Failures name the case, not its bytes.
 void PrintTo(const CDisplayCase& c, std::ostream* pStream)
 {
-    PrintCase(c, pStream);
+    *pStream << c.pszName;
 }
 
 std::vector<CDisplayCase> DisplayCases()
@@ -65,7 +58,8 @@ std::vector<CDisplayCase> DisplayCases()
     const std::string strUnused = UnusedDisplay();
     return {
         {"NoServerThere", strUnused,
-         "vorlund: cannot connect to the display \"" + strUnused + "\" named by DISPLAY (WAYLAND_DISPLAY is not set)\n"},
+         "vorlund: cannot connect to the display \"" + strUnused +
+             "\" named by DISPLAY (WAYLAND_DISPLAY is not set)\n"},
         {"NotADisplay", ":nonexistent",
          "vorlund: cannot connect to the display \":nonexistent\" named by DISPLAY (WAYLAND_DISPLAY is not set)\n"},
         {"Unset", "", "vorlund: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"},
@@ -82,7 +76,7 @@ struct CBuslessCase {
 };
 void PrintTo(const CBuslessCase& c, std::ostream* pStream)
 {
-    PrintCase(c, pStream);
+    *pStream << c.pszName;
 }
 
 } // namespace
