@@ -21,7 +21,6 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QSysInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -40,6 +39,8 @@
 #include "dialogs/CFolderPicker.h"
 #include "dialogs/CHelpMessageBox.h"
 #include "dialogs/CHelpService.h"
+#include "dialogs/CListSaver.h"
+#include "dialogs/DroppedPaths.h"
 #include "dialogs/FileSystemText.h"
 #include "platform/CDriveClassifier.h"
 #include "platform/CFileException.h"
@@ -60,50 +61,6 @@ BOOL IsDirectory(const std::string& strPath)
 {
     struct stat st {};
     return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The local paths of a drop, in delivery order, as the file system names
-// them. Entries that are not local files (including the comment lines some
-// toolkits hand over as URLs) are passed over, not refused.
-std::vector<std::string> LocalPathsOf(const QMimeData& mime)
-{
-    std::vector<std::string> names;
-    for (const QUrl& url : mime.urls()) {
-        if (!url.isLocalFile())
-            continue;
-        // A file of another machine ("file://host/path") is not the file of
-        // this one that has the same path.
-        const QString strHost = url.host();
-        if (!strHost.isEmpty() && strHost.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0
-            && strHost.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
-            continue;
-        // The name's bytes as the URL carries them: a name that is not valid
-        // UTF-8 must not come out as another name.
-        QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        // A dropped folder may come as "dir/": the folder is "dir", but "/" stays "/".
-        while (bytes.size() > 1 && bytes.endsWith('/'))
-            bytes.chop(1);
-        // No file's name holds a NUL ("%00" in the URL): the system would read
-        // the name only up to it, a folder other than the one listed.
-        if (bytes.isEmpty() || bytes.contains('\0'))
-            continue;
-        names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
-    return names;
-}
-
-// The folder that holds the file strName names: the text before its last
-// "/", without the separators that end it, so "/a//f" gives "/a", the same
-// row as the folder "/a" dropped itself. A file directly in "/" gives "/",
-// never the empty text; a name without a "/" gives the empty text.
-std::string FolderOfFile(const std::string& strName)
-{
-    std::size_t nEnd = strName.rfind('/');
-    if (nEnd == std::string::npos)
-        return std::string();
-    while (nEnd > 0 && strName[nEnd - 1] == '/')
-        --nEnd;
-    return nEnd == 0 ? std::string("/") : strName.substr(0, nEnd);
 }
 
 QString ApplicationTitle()
@@ -542,8 +499,8 @@ BOOL CVorlundDlg::CarryOutClose(ECloseTrigger nTrigger)
         StopRun();
     if (decision.bSave) {
         if (!decision.bAskOnFailure)
-            SaveOrReport();
-        else if (!SaveOrAsk())
+            CListSaver(m_locations, m_strSettingsPath).SaveOrReport(*m_pErr);
+        else if (!CListSaver(m_locations, m_strSettingsPath).SaveOrAsk(this, GetHelpService()))
             return false;
     }
     if (decision.bHide)
@@ -588,70 +545,6 @@ void CVorlundDlg::QuitHelp()
 {
     if (CHelpService* pService = GetHelpService())
         pService->WinHelp(pService->GetHelpFilePath(), CHelpService::HELP_QUIT, 0);
-}
-
-QString CVorlundDlg::GetSettingsFileName() const
-{
-    return m_strSettingsPath.empty() ? QStringLiteral("the settings file") : FromFileSystem(m_strSettingsPath);
-}
-
-BOOL CVorlundDlg::SaveOrAsk()
-{
-    CProfileFile profile(m_strSettingsPath);
-    std::vector<std::string> leftOut;
-    BOOL bWritten = false;
-    try {
-        bWritten = m_locations.SaveLocations(profile, &leftOut);
-    } catch (const CFileException& e) {
-        CHelpMessageBox::ShowFileError(e, GetHelpService(), this);
-        return false;
-    }
-    if (bWritten && leftOut.empty())
-        return true;
-    // Closing now would lose rows without a word.
-    if (!bWritten) {
-        return AskToCloseUnsaved(
-            QStringLiteral("The list of folders could not be saved in %1.").arg(GetSettingsFileName()),
-            QStringLiteral("The file was left as it was. Close anyway, and lose the changes to the list?"));
-    }
-    return AskToCloseUnsaved(
-        QStringLiteral("These folders could not be saved in %1:\n%2")
-            .arg(GetSettingsFileName(), FromFileSystem(CLocationList::GetLeftOutList(leftOut))),
-        QStringLiteral("A folder name with a line break, or longer than 4,095 characters, does not fit in the "
-                       "file; the other folders were saved. Close anyway, and lose these folders from the list?"));
-}
-
-BOOL CVorlundDlg::AskToCloseUnsaved(const QString& strText, const QString& strInformative)
-{
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), strText, QMessageBox::Cancel, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(strInformative);
-    QPushButton* pDiscard = box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == pDiscard;
-}
-
-void CVorlundDlg::SaveOrReport()
-{
-    std::ostream& err = *m_pErr;
-    const std::string strTitle = ApplicationTitle().toStdString();
-    const std::string strFile = m_strSettingsPath.empty() ? "the settings file" : m_strSettingsPath;
-    CProfileFile profile(m_strSettingsPath);
-    std::vector<std::string> leftOut;
-    try {
-        if (!m_locations.SaveLocations(profile, &leftOut)) {
-            err << strTitle << ": the list of folders could not be saved in " << strFile
-                << "; the file was left as it was.\n";
-        } else if (!leftOut.empty()) {
-            err << strTitle << ": these folders could not be saved in " << strFile << ":\n"
-                << CLocationList::GetLeftOutList(leftOut) << '\n';
-        }
-    } catch (const CFileException& e) {
-        err << strTitle << ": the list of folders could not be saved in " << strFile << ": "
-            << CLocationList::GetFileErrorMessage(e) << '\n';
-    }
-    err.flush();
 }
 
 void CVorlundDlg::closeEvent(QCloseEvent* pEvent)

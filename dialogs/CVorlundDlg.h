@@ -188,13 +188,6 @@ private:
     // Makes sure the purge under way returns: its flag is set already, but
     // its final box may be waiting for an answer.
     void StopRun();
-    // Saves the list; FALSE, after telling the user, when it could not be
-    // saved, or rows were left out, and the user keeps the dialog open.
-    BOOL SaveOrAsk();
-    // Saves the list, and writes what could not be saved to the error stream.
-    void SaveOrReport();
-    BOOL AskToCloseUnsaved(const QString& strText, const QString& strInformative);
-    QString GetSettingsFileName() const;
 
     std::string m_strCommandLine;
     std::string m_strSettingsPath;
