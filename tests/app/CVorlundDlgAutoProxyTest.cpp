@@ -18,20 +18,11 @@
 #include "app/RunMainDialog.h"
 #include "platform/CStopSignals.h"
 #include "dialogs/CVorlundDlg.h"
+#include "tests/app/CNoBusApp.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
 
 namespace {
-
-// Starts without the bus and leaves the user's service file alone.
-class CNoBusApp final : public CVorlundApp {
-public:
-    using CVorlundApp::CVorlundApp;
-
-protected:
-    BOOL RegisterFactoryRunning() override { return true; }
-    void UpdateRegistration() override {}
-};
 
 void ClickClose(CVorlundDlg& dlg)
 {

@@ -29,19 +29,11 @@
 #include "platform/CStopSignals.h"
 #include "dialogs/CVorlundDlg.h"
 #include "platform/CFileSystemWrapper.h"
+#include "tests/app/CNoBusApp.h"
 #include "tests/support/CTempTree.h"
 #include "tests/support/FileText.h"
 
 namespace {
-
-class CNoBusApp final : public CVorlundApp {
-public:
-    using CVorlundApp::CVorlundApp;
-
-protected:
-    BOOL RegisterFactoryRunning() override { return true; }
-    void UpdateRegistration() override {}
-};
 
 // Sends the signal to this process when the purge asks for its first
 // removal, which then goes ahead: the signal arrives in the middle of a run.
