@@ -38,17 +38,24 @@ int ReadText(const std::string& strPath, std::string& strText, struct stat& st, 
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
+    if (st.st_size > static_cast<off_t>(CProfileFile::kMaxFileSize))
+        return EFBIG;
     if (st.st_size > 0)
         strText.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t nRead = ::read(file.Get(), buffer, sizeof buffer);
-        if (nRead > 0)
-            strText.append(buffer, static_cast<std::size_t>(nRead));
-        else if (nRead == 0)
-            return 0;
-        else if (errno != EINTR)
+        if (nRead < 0) {
+            if (errno == EINTR)
+                continue;
             return errno;
+        }
+        if (nRead == 0)
+            return 0;
+        strText.append(buffer, static_cast<std::size_t>(nRead));
+        // A file that grows while it is read is held to the same limit.
+        if (strText.size() > CProfileFile::kMaxFileSize)
+            return EFBIG;
     }
 }
 

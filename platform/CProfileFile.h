@@ -17,6 +17,9 @@
 //   a regular file (a FIFO, a folder): such a file cannot be written, and it
 //   and whatever it points to are left as they are. Missing folders on the
 //   way to the file are created on writing.
+// - A file larger than kMaxFileSize is neither read nor written (EFBIG): it
+//   is no settings file this program wrote, and read whole it could take
+//   all memory (a sparse file costs its writer nothing).
 //
 // Nothing is cached: every call reads the file afresh, so a change made by
 // another program is seen at the next call.
@@ -72,7 +75,8 @@ public:
     // empty one, and a value cut at the reader's limit from a whole one: 0
     // (also when there is no file, which has no keys), or the errno why the
     // file that is there cannot be read (EISDIR for a folder, EINVAL for
-    // another kind of file that is not a regular one, ELOOP, EACCES, ...),
+    // another kind of file that is not a regular one, EFBIG for one over
+    // kMaxFileSize, ELOOP, EACCES, ...),
     // with entries left empty.
     int ReadProfileSection(std::string_view strSection, std::vector<CProfileEntry>& entries) const;
 
@@ -111,6 +115,9 @@ public:
     void SetProfileReadOnly(BOOL bSet);
 
     static constexpr std::size_t kMaxValueLength = CProfileText::kMaxValueLength;
+    // Far above any list of folders a person keeps (a million rows of 60
+    // characters), far below what would strain the machine.
+    static constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
     static constexpr std::string_view kSettingsFileName = "vorlund.INI";
 
     // The settings file of the user running the program: kSettingsFileName

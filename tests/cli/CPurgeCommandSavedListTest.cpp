@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CProfileFile.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/cli/ProgramRunner.h"
 #include "tests/support/CTempTree.h"
@@ -175,13 +176,17 @@ TEST_F(PurgeCommandSavedListTest, ASettingsFileThatCannotBeReadIsReportedWithIts
     ASSERT_EQ(::symlink("loop2.INI", loop.strFirst.c_str()), 0);
     ASSERT_EQ(::symlink("loop1.INI", loop.strSecond.c_str()), 0);
     bad.File("private.INI", kOld, 0000);
+    // Sparse: a settings file too large to be one costs its maker nothing.
+    bad.File("huge.INI", kOld);
+    ASSERT_EQ(::truncate(bad.Path("huge.INI").c_str(), static_cast<off_t>(CProfileFile::kMaxFileSize) + 1), 0);
     struct Case {
         std::string strName;
         std::string strReason;
     };
     std::vector<Case> cases{{"folder.INI", std::strerror(EISDIR)},
                             {"fifo.INI", "not a regular file"},
-                            {"loop1.INI", std::strerror(ELOOP)}};
+                            {"loop1.INI", std::strerror(ELOOP)},
+                            {"huge.INI", std::strerror(EFBIG)}};
     if (::geteuid() != 0) // the owner's permission bits do not bind root
         cases.push_back({"private.INI", std::strerror(EACCES)});
     CDriveClassifier classifier;

@@ -142,6 +142,30 @@ TEST_F(ProfileFileTest, UnreadableFilesGiveTheDefaults)
     EXPECT_EQ(CProfileFile("").GetProfileString("S", "k", "dflt"), "dflt");
 }
 
+// A file over the size limit (sparse: it costs its maker nothing) is not
+// read whole into memory, and not replaced either: it is no file of ours.
+TEST_F(ProfileFileTest, AFileOverTheSizeLimitIsNeitherReadNorReplaced)
+{
+    SetText("[Locations]\nCount=1\nPath0=/a\n");
+    ASSERT_EQ(::truncate(IniPath().c_str(), static_cast<off_t>(CProfileFile::kMaxFileSize) + 1), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(IniPath().c_str(), &before), 0);
+
+    CProfileFile profile(IniPath());
+    std::vector<CProfileEntry> entries;
+    EXPECT_EQ(profile.ReadProfileSection("Locations", entries), EFBIG);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(profile.GetProfileString("Locations", "Path0", "dflt"), "dflt");
+    EXPECT_FALSE(profile.WriteProfileStrings("Locations", {{"Path0", "/b"}, {"Count", "1"}}));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(IniPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
 // What one write makes of a file: its own key changes, every other byte stays.
 TEST_F(ProfileFileTest, AWriteChangesOnlyItsOwnKey)
 {
