@@ -190,7 +190,8 @@ void CProfileFile::SetProfileReadOnly(BOOL bSet)
     // changed on this one file, whatever takes its name meanwhile.
     CDescriptor file(::open(m_strPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_size > static_cast<off_t>(kMaxFileSize))
         return;
     mode_t nMode = st.st_mode & 07777;
     if (bSet)

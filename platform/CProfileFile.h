@@ -109,7 +109,8 @@ public:
     // The read-only attribute is the owner write bit: clear = read-only.
     // Sets (bSet) or clears it and writes the mode back, also when nothing
     // changed. Does nothing when there is no regular file by that name (no
-    // file yet, a symbolic link, a FIFO, a folder). A failure to write the
+    // file yet, a symbolic link, a FIFO, a folder), nor to one over
+    // kMaxFileSize, which is no file of ours. A failure to write the
     // mode throws a CFileException with the cause of the errno and no file
     // name.
     void SetProfileReadOnly(BOOL bSet);

@@ -143,7 +143,8 @@ TEST_F(ProfileFileTest, UnreadableFilesGiveTheDefaults)
 }
 
 // A file over the size limit (sparse: it costs its maker nothing) is not
-// read whole into memory, and not replaced either: it is no file of ours.
+// read whole into memory, and neither replaced nor made read-only: it is no
+// file of ours.
 TEST_F(ProfileFileTest, AFileOverTheSizeLimitIsNeitherReadNorReplaced)
 {
     SetText("[Locations]\nCount=1\nPath0=/a\n");
@@ -157,10 +158,14 @@ TEST_F(ProfileFileTest, AFileOverTheSizeLimitIsNeitherReadNorReplaced)
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(profile.GetProfileString("Locations", "Path0", "dflt"), "dflt");
     EXPECT_FALSE(profile.WriteProfileStrings("Locations", {{"Path0", "/b"}, {"Count", "1"}}));
+    // The window's save clears and sets the attribute around its write.
+    EXPECT_NO_THROW(profile.SetProfileReadOnly(false));
+    EXPECT_NO_THROW(profile.SetProfileReadOnly(true));
 
     struct stat after {};
     ASSERT_EQ(::stat(IniPath().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
