@@ -15,36 +15,6 @@
 
 namespace {
 
-// Reads what the descriptor holds when it is a regular file of at most nLimit
-// bytes. The first check, before the open, spares a device the open's side
-// effects; this one judges what was really opened.
-int ReadOpened(int nFd, std::size_t nLimit, std::string& strData)
-{
-    struct stat st {};
-    if (::fstat(nFd, &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return EINVAL;
-    if (static_cast<std::uintmax_t>(st.st_size) > nLimit)
-        return EFBIG;
-    std::string strRead;
-    strRead.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t nRead = ::read(nFd, buffer, sizeof buffer);
-        if (nRead > 0) {
-            strRead.append(buffer, static_cast<std::size_t>(nRead));
-            if (strRead.size() > nLimit)
-                return EFBIG;
-        } else if (nRead == 0) {
-            strData = std::move(strRead);
-            return 0;
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-}
-
 // Opened without waiting: O_NONBLOCK lets a FIFO or a terminal that took the
 // file's place since the check open at once, and ReadOpened refuses it.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -79,7 +49,7 @@ int ReadRegularFile(const std::string& strPath, std::size_t nLimit, std::string&
     CDescriptor file(::open(strPath.c_str(), kReadFlags));
     if (file.Get() < 0)
         return errno;
-    return ReadOpened(file.Get(), nLimit, strData);
+    return ReadOpenFile(file.Get(), nLimit, strData);
 }
 
 int ReadFileInFolder(const std::string& strFolder, const std::string& strName, std::size_t nLimit,
@@ -120,5 +90,35 @@ int ReadFileInFolder(const std::string& strFolder, const std::string& strName, s
     CDescriptor file(::openat(pDir->Get(), pszLeaf, kReadFlags | O_NOFOLLOW));
     if (file.Get() < 0)
         return errno;
-    return ReadOpened(file.Get(), nLimit, strData);
+    return ReadOpenFile(file.Get(), nLimit, strData);
+}
+
+int ReadOpenFile(int nFd, std::size_t nLimit, std::string& strData)
+{
+    // The checks before an open by name spare a device the open's side
+    // effects; this one judges what was really opened.
+    strData.clear();
+    struct stat st {};
+    if (::fstat(nFd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    if (static_cast<std::uintmax_t>(st.st_size) > nLimit)
+        return EFBIG;
+    std::string strRead;
+    strRead.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t nRead = ::read(nFd, buffer, sizeof buffer);
+        if (nRead > 0) {
+            strRead.append(buffer, static_cast<std::size_t>(nRead));
+            if (strRead.size() > nLimit)
+                return EFBIG;
+        } else if (nRead == 0) {
+            strData = std::move(strRead);
+            return 0;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
 }

@@ -3,8 +3,8 @@
 // file refers to), where a link, a FIFO, a device or a huge file put in a
 // file's place must cost nothing.
 //
-// Contract (both functions): 0 with the whole content in strData, or an errno
-// value with strData empty.
+// Contract (all three functions): 0 with the whole content in strData, or an
+// errno value with strData empty.
 // - Only a regular file is read: a FIFO, a device, a socket or a folder gives
 //   EINVAL without a byte read, and opening it never waits (for a FIFO's
 //   writer, a terminal's carrier).
@@ -19,6 +19,11 @@
 
 // strPath as it is named; symbolic links on the way are followed.
 int ReadRegularFile(const std::string& strPath, std::size_t nLimit, std::string& strData);
+
+// The file open as nFd, read from where its offset stands, for a caller that
+// opened it itself (with the flags of its own rules; O_NONBLOCK keeps the
+// open of a FIFO from waiting).
+int ReadOpenFile(int nFd, std::size_t nLimit, std::string& strData);
 
 // strName inside the folder strFolder, and nothing outside it: strName is a
 // relative path ("img/a.png"); an absolute name or a ".." component gives

@@ -11,15 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BoundedRead.h"
 #include "platform/CDescriptor.h"
 #include "platform/CFileException.h"
 #include "platform/UserHome.h"
 
 namespace {
 
-// Reads the whole regular file. 0 with bExists false when there is no file;
-// otherwise 0 or the errno of the failure. Without bFollowLink a symbolic
-// link in the file's place, dangling or not, fails with ELOOP.
+// Reads the whole regular file, of at most kMaxFileSize bytes (else EFBIG).
+// 0 with bExists false when there is no file; otherwise 0 or the errno of
+// the failure. Without bFollowLink a symbolic link in the file's place,
+// dangling or not, fails with ELOOP.
 int ReadText(const std::string& strPath, std::string& strText, struct stat& st, bool& bExists, bool bFollowLink)
 {
     strText.clear();
@@ -38,25 +40,7 @@ int ReadText(const std::string& strPath, std::string& strText, struct stat& st, 
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    if (st.st_size > static_cast<off_t>(CProfileFile::kMaxFileSize))
-        return EFBIG;
-    if (st.st_size > 0)
-        strText.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t nRead = ::read(file.Get(), buffer, sizeof buffer);
-        if (nRead < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (nRead == 0)
-            return 0;
-        strText.append(buffer, static_cast<std::size_t>(nRead));
-        // A file that grows while it is read is held to the same limit.
-        if (strText.size() > CProfileFile::kMaxFileSize)
-            return EFBIG;
-    }
+    return ReadOpenFile(file.Get(), CProfileFile::kMaxFileSize, strText);
 }
 
 CProfileText ReadTextOrEmpty(const std::string& strPath)

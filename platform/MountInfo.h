@@ -5,10 +5,10 @@
 //   (1)(2) (3)  (4)     (5)        (6)      (7)...  -  (8)   (9)     (10)
 //
 // (1) is the mount's id (what statx's stx_mnt_id and /proc/self/fdinfo's
-// "mnt_id" give for a descriptor on it), (3) the device, (5) the mount point with blanks, tabs, newlines and
-// backslashes written as octal escapes ("\040"), (7) zero or more optional
-// fields ended by a lone "-", then (8) the file-system type ("fuse.sshfs"
-// for a FUSE mount with a subtype).
+// "mnt_id" give for a descriptor on it), (3) the device, (5) the mount point
+// with blanks, tabs, newlines and backslashes written as octal escapes
+// ("\040"), (7) zero or more optional fields ended by a lone "-", then (8)
+// the file-system type ("fuse.sshfs" for a FUSE mount with a subtype).
 #pragma once
 
 #include <string>

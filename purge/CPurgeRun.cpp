@@ -103,13 +103,15 @@ UINT CPurgeRun::JudgeLocation(const std::string& strPath, const CFolderListing::
     // The operating system's own folders are refused whatever drive holds
     // them, however the location reached the list.
     if (location.handle.IsOpen()) {
-        const UINT nType = m_classifier.GetFolderDriveType(location.handle.Get());
-        return IsSystemFolder(location.handle.Get()) ? DRIVE_SYSTEM_FOLDER : nType;
+        if (IsSystemFolder(location.handle.Get()))
+            return DRIVE_SYSTEM_FOLDER;
+        return m_classifier.GetFolderDriveType(location.handle.Get());
     }
     // Nothing is open, so nothing can be purged whatever the answer: the name
     // only decides which lines the log gets, as it did before the open.
-    const UINT nType = m_classifier.GetDriveType(strPath);
-    return IsSystemLocation(strPath) ? DRIVE_SYSTEM_FOLDER : nType;
+    if (IsSystemLocation(strPath))
+        return DRIVE_SYSTEM_FOLDER;
+    return m_classifier.GetDriveType(strPath);
 }
 
 BOOL CPurgeRun::PurgeRow(CFolderPruner& pruner, const LocationEntry& row)
