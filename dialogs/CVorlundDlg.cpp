@@ -498,9 +498,10 @@ BOOL CVorlundDlg::CarryOutClose(ECloseTrigger nTrigger)
     if (decision.bStopRun)
         StopRun();
     if (decision.bSave) {
+        const CListSaver saver(m_locations, m_strSettingsPath);
         if (!decision.bAskOnFailure)
-            CListSaver(m_locations, m_strSettingsPath).SaveOrReport(*m_pErr);
-        else if (!CListSaver(m_locations, m_strSettingsPath).SaveOrAsk(this, GetHelpService()))
+            saver.SaveOrReport(*m_pErr);
+        else if (!saver.SaveOrAsk(this, GetHelpService()))
             return false;
     }
     if (decision.bHide)
